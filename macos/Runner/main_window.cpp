@@ -1,0 +1,89 @@
+#include "macos/Runner/main_window.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+#include "app/shell/startup.h"
+#include "macos/Runner/direct_updater.h"
+#include "platform/files/paths.h"
+#include "platform/log/log.h"
+
+namespace veltrisa::runner {
+
+MainWindow::MainWindow(AppDelegate* delegate, bool runApp) : delegate_(delegate), runApp_(runApp) {}
+
+MainWindow::~MainWindow() {
+  if (engine::UiBinding::ensureInitialized().host() == this) engine::UiBinding::ensureInitialized().setHost(nullptr);
+}
+
+QString MainWindow::frameAutosavePath() { return paths::appDataDir() + QStringLiteral("/window.ini"); }
+
+void MainWindow::awakeFromNib() {
+  if (awoken_) return;
+  awoken_ = true;
+  // 1. The engine, which runs the app's entry once the window is set up.
+  engine()->addImportPath(QStringLiteral("qrc:/"));
+  setResizeMode(QQuickView::SizeRootObjectToView);
+  setColor(QColor(QStringLiteral("#F3F5FA")));
+  engine::UiBinding::ensureInitialized().setHost(this);
+  // 2-4. Content size, centred, minimum.
+  resize(kContentWidth, kContentHeight);
+  if (QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    setPosition(avail.center() - QPoint(kContentWidth / 2, kContentHeight / 2));
+  }
+  setMinimumSize(QSize(kMinWidth, kMinHeight));
+  // 5. A frame remembered from the last run wins over the defaults.
+  restoreFrame();
+  // 6. Title.
+  setTitle(kProductName);
+  // 7. Plug-ins.
+  registerGeneratedPlugins(registry_);
+  // 8. The pack-store channel, replacing any earlier one.
+  packStore_ = std::make_unique<PackStoreChannel>();
+  // 9. The updater.
+  DirectUpdater::start();
+  // The engine runs the app's entry on the next turn of the event loop.
+  if (runApp_) QTimer::singleShot(0, this, [] { startup::main(); });
+}
+
+bool MainWindow::restoreFrame() {
+  QSettings s(frameAutosavePath(), QSettings::IniFormat);
+  const QRect r = s.value(kFrameAutosaveName + QStringLiteral("/frame")).toRect();
+  if (!r.isValid() || r.width() < kMinWidth || r.height() < kMinHeight) return false;
+  for (QScreen* sc : QGuiApplication::screens()) {
+    if (sc->availableGeometry().intersects(r)) {
+      setGeometry(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+void MainWindow::saveFrame() const {
+  QSettings s(frameAutosavePath(), QSettings::IniFormat);
+  s.setValue(kFrameAutosaveName + QStringLiteral("/frame"), geometry());
+  s.sync();
+}
+
+void MainWindow::attachRoot(const QUrl& source) {
+  setSource(source);
+  if (status() == QQuickView::Error) {
+    for (const QQmlError& e : errors()) log::line(QStringLiteral("Runner"), e.toString());
+  }
+}
+
+bool MainWindow::event(QEvent* e) {
+  if (e->type() == QEvent::Close) {
+    saveFrame();
+    // Closing the last window quits the application: that is a terminate-now request.
+    if (delegate_ && delegate_->applicationShouldTerminateAfterLastWindowClosed())
+      delegate_->applicationShouldTerminate(AppDelegate::TerminateReply::now);
+  }
+  return QQuickView::event(e);
+}
+
+}  // namespace veltrisa::runner
