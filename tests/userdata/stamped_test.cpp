@@ -13,6 +13,8 @@ struct MergeCase {
   const char* expected;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 class StampedMerge : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(StampedMerge, MergesEntryByEntry) {
