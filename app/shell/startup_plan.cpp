@@ -4,6 +4,7 @@
 
 #include "app/shell/change_counter.h"
 #include "app/shell/startup.h"
+#include "app/shell/theme.h"
 #include "platform/engine/ui_binding.h"
 
 namespace veltrisa::startup {
@@ -14,7 +15,10 @@ Plan defaultPlan() {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
   };
   p.registerAppEventObserver = &registerAppEventObserver;
-  p.runRootApp = [] { engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource())); };
+  p.runRootApp = [] {
+    Theme::loadBrandFont();
+    engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
+  };
   return p;
 }
 

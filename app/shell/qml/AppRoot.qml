@@ -1,17 +1,17 @@
 import QtQuick
+import Veltrisa.App
 
 // The root of the app. The tab shell takes this place; until then a plain page.
 Rectangle {
     id: root
     objectName: "appRoot"
-    color: "#F3F5FA"
+    color: Theme.paper
 
     Text {
         objectName: "appRootTitle"
         anchors.centerIn: parent
         text: "Veltrisa"
-        color: "#121626"
-        font.pixelSize: 28
-        font.weight: Font.DemiBold
+        color: Theme.ink
+        font: Theme.font("headlineMedium")
     }
 }
