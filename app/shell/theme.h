@@ -30,6 +30,8 @@ class Theme : public QObject {
   Q_PROPERTY(QColor white MEMBER white CONSTANT)
   Q_PROPERTY(QColor snackAction MEMBER snackAction CONSTANT)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+  Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
+  Q_PROPERTY(QString outlinedIconFamily READ outlinedIconFamily CONSTANT)
 
  public:
   explicit Theme(QObject* parent = nullptr) : QObject(parent) {}
@@ -54,6 +56,9 @@ class Theme : public QObject {
 
   // The family in use: the bundled brand font, or the system sans when it could not load.
   static QString fontFamily();
+  // The icon fonts (filled and outlined), drawn by icon name.
+  static QString iconFamily() { return QStringLiteral("Material Icons"); }
+  static QString outlinedIconFamily() { return QStringLiteral("Material Icons Outlined"); }
   // Registers the bundled font files once; answers whether the brand family is available.
   static bool loadBrandFont();
 

@@ -1,0 +1,85 @@
+// The shared controls drawn by the real QML components under the virtual display.
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/shell/theme.h"
+#include "support/qt_wait.h"
+
+namespace {
+
+// Items by object name through the visual tree (delegates are not QObject children).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* c : root->childItems())
+    if (QQuickItem* f = findItem(c, name)) return f;
+  return nullptr;
+}
+
+class ControlsScreen : public ::testing::Test {
+ protected:
+  void load(const QByteArray& qml) {
+    veltrisa::Theme::loadBrandFont();
+    view.engine()->addImportPath("qrc:/");
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(640, 480);
+    view.setSource(QUrl("data:text/plain," + QUrl::toPercentEncoding(QString::fromUtf8(qml))));
+    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
+    ASSERT_NE(view.rootObject(), nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  QQuickItem* find(const char* name) { return findItem(view.rootObject(), name); }
+  QQuickView view;
+};
+
+TEST_F(ControlsScreen, SegmentedChoiceReportsTheTappedOptionEvenWithoutASelection) {
+  load(R"(
+import QtQuick
+import Veltrisa.App
+Rectangle {
+  color: Theme.paper
+  property var reported: []
+  Column {
+    x: 20; y: 20; width: 400; spacing: 12
+    SegmentedChoice {
+      objectName: "choice"
+      width: 400
+      values: ["name", "find", "type"]
+      labels: ["Name it", "Find it", "Type it"]
+      selected: "none"
+      onActivated: (v) => reported = reported.concat([v])
+    }
+    InfoRow { objectName: "row1"; width: 400; label: "Origin"; value: "Coracoid process" }
+    InfoRow { objectName: "row2"; width: 400; label: "Insertion"; value: "Radial tuberosity"; last: true }
+    PillButton { label: "Open in atlas" }
+    AppIconButton { iconName: "close"; tooltip: "Close" }
+    LinkTextBox { width: 400; text: "https://veltrisa.app/v#1.abcdefghijklmnopqrstuvwxyz0123456789" }
+  }
+})");
+  auto* choice = find("choice");
+  ASSERT_NE(choice, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    auto* seg = findItem(choice, QString("segment-%1").arg(i));
+    ASSERT_NE(seg, nullptr);
+    EXPECT_FALSE(seg->property("isSelected").toBool());
+  }
+  auto* find1 = findItem(choice, "segment-1");
+  const QPointF c = find1->mapToScene(QPointF(find1->width() / 2, find1->height() / 2));
+  QTest::mouseClick(&view, Qt::LeftButton, {}, c.toPoint());
+  const QVariantList reported = view.rootObject()->property("reported").toList();
+  ASSERT_EQ(reported.size(), 1);
+  EXPECT_EQ(reported.first().toString(), "find");
+
+  auto rule = [&](const char* row) { return findItem(find(row), "infoRowRule")->isVisible(); };
+  EXPECT_TRUE(rule("row1"));
+  EXPECT_FALSE(rule("row2"));
+  view.grabWindow().save(QString::fromLocal8Bit(qgetenv("VELTRISA_SHOTS_DIR").isEmpty() ? "/tmp" : qgetenv("VELTRISA_SHOTS_DIR")) +
+                         "/shared-controls.png");
+}
+
+}  // namespace
