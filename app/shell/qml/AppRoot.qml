@@ -1,17 +1,14 @@
 import QtQuick
 import Veltrisa.App
 
-// The root of the app. The tab shell takes this place; until then a plain page.
+// The root of the app: the theme's page colour and the tab shell as the home page.
 Rectangle {
     id: root
     objectName: "appRoot"
     color: Theme.paper
 
-    Text {
-        objectName: "appRootTitle"
-        anchors.centerIn: parent
-        text: "Veltrisa"
-        color: Theme.ink
-        font: Theme.font("headlineMedium")
+    TabShell {
+        anchors.fill: parent
+        labels: ({ "today": "Home", "atlas": "Atlas", "learn": "Learn", "progress": "Progress", "library": "Library" })
     }
 }

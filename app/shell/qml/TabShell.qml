@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Layouts
+import Veltrisa.App
+
+// The home screen: the pages of the tabs over the bottom navigation bar. Every page stays
+// alive while the shell lives; the atlas is created the first time its tab shows.
+Rectangle {
+    id: shell
+    objectName: "tabShell"
+    color: Theme.paper
+    property alias state: tabState
+    // Texts of the tabs, from the current catalog (set by the root).
+    property var labels: ({})
+
+    TabShellState { id: tabState }
+
+    readonly property var icons: ({
+        "today": tabState.layout === "learner" ? "explore" : "home",
+        "atlas": "view_in_ar",
+        "learn": "replay",
+        "progress": "bar_chart",
+        "library": "library_books"
+    })
+
+    StackLayout {
+        id: pages
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: nav.top
+        currentIndex: tabState.currentIndex
+        Repeater {
+            model: tabState.tabs
+            delegate: Loader {
+                required property string modelData
+                objectName: "page-" + modelData
+                // The atlas page waits until its tab has been shown once.
+                active: modelData !== "atlas" || tabState.atlasOpened
+                sourceComponent: PlaceholderPage { title: shell.labels[modelData] || "" }
+            }
+        }
+    }
+
+    NavigationBar {
+        id: nav
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        tabs: tabState.tabs
+        labels: shell.labels
+        icons: shell.icons
+        currentIndex: tabState.currentIndex
+        onSelected: (index) => tabState.selectIndex(index)
+    }
+}
