@@ -2,9 +2,14 @@
 // line each, in the fixed order of start-up.
 #include <QUrl>
 
+#include "app/atlas/body_sex_store.h"
+#include "app/onboarding/onboarding_profile.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
+#include "app/userdata/notes_store.h"
+#include "app/userdata/review_store.h"
+#include "app/viewer/viewer_settings.h"
 #include "platform/engine/ui_binding.h"
 
 namespace veltrisa::startup {
@@ -13,7 +18,16 @@ Plan defaultPlan() {
   Plan p;
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
+      {QStringLiteral("loadReviewStore"), &loadReviewStore},
+      {QStringLiteral("loadNotesStore"), &loadNotesStore},
+      {QStringLiteral("loadOnboardingProfile"), &loadOnboardingProfile},
+      {QStringLiteral("loadBodySex"), &loadBodySex},
+      {QStringLiteral("loadSchoolMode"), &loadSchoolMode},
+      {QStringLiteral("loadViewerBackground"), &loadViewerBackground},
+      {QStringLiteral("loadGraphicsQualitySetting"), &loadGraphicsQualitySetting},
+      {QStringLiteral("loadClassicRotateSetting"), &loadClassicRotateSetting},
   };
+  p.applyStartIntent = [] { applyStartIntent(OnboardingProfile::instance(), ReviewStore::instance().cardCount() > 0); };
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] {
     Theme::loadBrandFont();

@@ -1,0 +1,245 @@
+#include "app/viewer/viewer_settings.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace veltrisa {
+namespace {
+template <typename T>
+T*& slotOf() {
+  static T* instance = nullptr;
+  return instance;
+}
+
+double srgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+}  // namespace
+
+// --- background ---
+
+ViewerBackgroundStore::ViewerBackgroundStore(prefs::StoreRef preferences, bool dark)
+    : slot_(QStringLiteral("ViewerBackgroundStore"), kViewerBackgroundKey), dark_(dark) {
+  slot_.attach(std::move(preferences));
+}
+
+ViewerBackgroundStore& ViewerBackgroundStore::instance() {
+  auto*& s = slotOf<ViewerBackgroundStore>();
+  if (!s) s = new ViewerBackgroundStore();
+  return *s;
+}
+
+void ViewerBackgroundStore::install(ViewerBackgroundStore* store) { slotOf<ViewerBackgroundStore>() = store; }
+
+void ViewerBackgroundStore::setDark(bool dark) {
+  dark_ = dark;
+  slot_.writeString(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+  emit changed();
+}
+
+QColor backgroundColorOf(bool dark) { return dark ? QColor(10, 11, 13) : QColor(228, 224, 218); }
+
+QColor viewerBackgroundColor() {
+  const QColor c = backgroundColorOf(ViewerBackgroundStore::instance().dark());
+  if (!hdEnabled()) return c;
+  return QColor::fromRgbF(float(srgbToLinear(c.redF())), float(srgbToLinear(c.greenF())),
+                          float(srgbToLinear(c.blueF())), 1.0f);
+}
+
+// --- graphics quality ---
+
+GraphicsQualitySetting::GraphicsQualitySetting(prefs::StoreRef preferences, GraphicsQuality quality,
+                                               std::optional<std::int64_t> deviceMemory)
+    : slot_(QStringLiteral("GraphicsQualitySetting"), kGraphicsQualityKey),
+      quality_(quality),
+      deviceMemory_(deviceMemory) {
+  slot_.attach(std::move(preferences));
+}
+
+GraphicsQualitySetting& GraphicsQualitySetting::instance() {
+  auto*& s = slotOf<GraphicsQualitySetting>();
+  if (!s) s = new GraphicsQualitySetting();
+  return *s;
+}
+
+void GraphicsQualitySetting::install(GraphicsQualitySetting* setting) { slotOf<GraphicsQualitySetting>() = setting; }
+
+void GraphicsQualitySetting::setQuality(GraphicsQuality quality) {
+  if (quality == quality_) {
+    if (slot_.writePending()) slot_.writeString(nameOf(quality_));
+    return;
+  }
+  quality_ = quality;
+  slot_.writeString(nameOf(quality));
+  emit changed();
+}
+
+bool GraphicsQualitySetting::matchesStored(GraphicsQuality quality) const {
+  const prefs::StoreRef& store = slot_.store();
+  return store && store->getString(kGraphicsQualityKey) == nameOf(quality);
+}
+
+bool GraphicsQualitySetting::lowPower(GraphicsQuality quality, std::optional<std::int64_t> memoryBytes) {
+  if (quality == GraphicsQuality::battery) return true;
+  if (quality == GraphicsQuality::auto_ && memoryBytes)
+    return *memoryBytes > 0 && *memoryBytes < std::int64_t(5) * 1024 * 1024 * 1024;
+  return false;
+}
+
+double GraphicsQualitySetting::pixelRatioCap(double devicePixelRatio) const {
+  return lowPower() && devicePixelRatio > 2 ? 2.0 : devicePixelRatio;
+}
+
+double viewerPixelRatio(double devicePixelRatio) {
+  return GraphicsQualitySetting::instance().pixelRatioCap(devicePixelRatio);
+}
+
+// --- classic rotation ---
+
+ClassicRotateSetting::ClassicRotateSetting(prefs::StoreRef preferences)
+    : slot_(QStringLiteral("ClassicRotateSetting"), kClassicRotateKey) {
+  slot_.attach(std::move(preferences));
+}
+
+ClassicRotateSetting& ClassicRotateSetting::instance() {
+  auto*& s = slotOf<ClassicRotateSetting>();
+  if (!s) s = new ClassicRotateSetting();
+  return *s;
+}
+
+void ClassicRotateSetting::set(bool enabled) {
+  if (enabled == enabled_) {
+    if (slot_.writePending()) slot_.writeBool(enabled_);
+    return;
+  }
+  enabled_ = enabled;
+  slot_.writeBool(enabled);
+  emit changed();
+}
+
+void ClassicRotateSetting::loadFrom(prefs::StoreRef preferences) {
+  slot_ = userdata::PrefSlot(QStringLiteral("ClassicRotateSetting"), kClassicRotateKey);
+  slot_.attach(preferences);
+  if (!preferences) return;
+  if (const std::optional<bool> v = preferences->getBool(kClassicRotateKey))
+    enabled_ = *v;
+  else if (preferences->contains(kClassicRotateKey))
+    slot_.hold(QStringLiteral("not a boolean"));  // the flag stays as it was
+  else
+    enabled_ = false;
+}
+
+// --- tunables ---
+
+QHash<QString, QString>& renderTuning() {
+  static QHash<QString, QString> table;
+  return table;
+}
+
+namespace {
+std::optional<QString> tuningText(const QString& key) {
+  auto it = renderTuning().constFind(key);
+  if (it == renderTuning().constEnd() || it->isEmpty()) return std::nullopt;
+  return *it;
+}
+}  // namespace
+
+bool configFlag(const QString& key, bool fallback) {
+  const auto t = tuningText(key);
+  if (!t) return fallback;
+  return *t == QLatin1String("1") || *t == QLatin1String("true");
+}
+
+double configNumber(const QString& key, double fallback) {
+  const auto t = tuningText(key);
+  if (!t) return fallback;
+  bool ok = false;
+  const double v = t->trimmed().toDouble(&ok);
+  return ok && std::isfinite(v) ? v : fallback;
+}
+
+bool hdEnabled() { return configFlag(QStringLiteral("hd"), true); }
+bool shadowsEnabled() { return hdEnabled() && configFlag(QStringLiteral("shadows"), false); }
+
+QVector3D defaultKeyDirection() { return QVector3D(0.5f, -0.8f, -0.7f).normalized(); }
+
+QString RenderTunables::colorGradingKey() const {
+  return QStringList{tone, QString::number(exposure), QString::number(contrast), QString::number(saturation)}.join(
+      QLatin1Char('|'));
+}
+
+RenderTunables renderTunables(bool darkBackground, bool lowPower) {
+  RenderTunables t;
+  t.hd = hdEnabled();
+  t.shadows = shadowsEnabled();
+  t.sky = t.hd && darkBackground && configFlag(QStringLiteral("sky"), true);
+  t.ibl = configNumber(QStringLiteral("ibl"), 24000);
+  t.keyDir = defaultKeyDirection();
+  if (const auto dir = tuningText(QStringLiteral("keydir"))) {
+    const QStringList parts = dir->split(QLatin1Char(','));
+    bool ok = parts.size() == 3;
+    double v[3] = {0, 0, 0};
+    for (int i = 0; ok && i < 3; ++i) v[i] = parts[i].trimmed().toDouble(&ok);
+    const QVector3D d{float(v[0]), float(v[1]), float(v[2])};
+    if (ok && d.length() > 0) t.keyDir = d.normalized();
+  }
+  t.sun = configNumber(QStringLiteral("sun"), 140000);
+  t.shadowMap = configNumber(QStringLiteral("shadowmap"), 1024);
+  t.contact = configFlag(QStringLiteral("contact"), true);
+  t.contactDist = configNumber(QStringLiteral("contactdist"), 0.03);
+  if (const auto tone = tuningText(QStringLiteral("tone"));
+      tone && QStringList{QStringLiteral("agx"), QStringLiteral("aces"), QStringLiteral("filmic"),
+                          QStringLiteral("neutral"), QStringLiteral("legacy")}
+                  .contains(*tone))
+    t.tone = *tone;
+  t.exposure = configNumber(QStringLiteral("exposure"), 0.8);
+  t.contrast = configNumber(QStringLiteral("contrast"), 1.1);
+  t.saturation = configNumber(QStringLiteral("saturation"), 1.1);
+  t.ao = configFlag(QStringLiteral("ao"), !lowPower);
+  t.aoType = tuningText(QStringLiteral("aotype")) == QStringLiteral("gtao") ? AmbientOcclusionType::groundTruth
+                                                                            : AmbientOcclusionType::scalable;
+  t.aoRadius = configNumber(QStringLiteral("aoradius"), 0.06);
+  t.aoPower = configNumber(QStringLiteral("aopower"), 1.6);
+  t.aoIntensity = configNumber(QStringLiteral("aoint"), 2);
+  t.aoResolution = configNumber(QStringLiteral("aores"), 0.5);
+  t.aoQuality = configNumber(QStringLiteral("aoq"), 1);
+  t.msaa = configFlag(QStringLiteral("msaa"), !lowPower);
+  t.fxaa = configFlag(QStringLiteral("fxaa"), true);
+  t.taa = configFlag(QStringLiteral("taa"), false);
+  if (const auto rq = tuningText(QStringLiteral("rq"))) t.renderQuality = rq->toLower();
+  t.points = t.hd ? configNumber(QStringLiteral("points"), 0) : 1;
+  return t;
+}
+
+RenderTunables currentRenderTunables() {
+  return renderTunables(ViewerBackgroundStore::instance().dark(), GraphicsQualitySetting::instance().lowPower());
+}
+
+// --- loaders ---
+
+QFuture<void> loadViewerBackground() {
+  return userdata::withPreferences([](prefs::StoreRef prefs) {
+    const std::optional<QString> text = prefs ? prefs->getString(kViewerBackgroundKey) : std::nullopt;
+    auto* store = new ViewerBackgroundStore(prefs, text != QStringLiteral("light"));
+    if (prefs && !text && prefs->contains(kViewerBackgroundKey)) store->slot().hold(QStringLiteral("not a text"));
+    ViewerBackgroundStore::install(store);
+  });
+}
+
+QFuture<void> loadGraphicsQualitySetting() {
+  return userdata::withPreferences([](prefs::StoreRef prefs) {
+    const std::optional<QString> text = prefs ? prefs->getString(kGraphicsQualityKey) : std::nullopt;
+    GraphicsQuality q = GraphicsQuality::auto_;
+    if (text)
+      for (GraphicsQuality m : allMembers<GraphicsQuality>())
+        if (nameOf(m) == *text) q = m;
+    // This platform's device information carries no memory size.
+    auto* setting = new GraphicsQualitySetting(prefs, q, std::nullopt);
+    if (prefs && !text && prefs->contains(kGraphicsQualityKey)) setting->slot().hold(QStringLiteral("not a text"));
+    GraphicsQualitySetting::install(setting);
+  });
+}
+
+QFuture<void> loadClassicRotateSetting() {
+  return userdata::withPreferences([](prefs::StoreRef prefs) { ClassicRotateSetting::instance().loadFrom(prefs); });
+}
+
+}  // namespace veltrisa

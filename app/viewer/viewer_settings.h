@@ -1,0 +1,155 @@
+#pragma once
+// The settings every 3D view reads: the background, the graphics quality with the pixel
+// ratio cap that follows from it, the classic rotation gesture, and the table of rendering
+// tunables with their fixed defaults.
+#include <QColor>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVector3D>
+#include <cstdint>
+#include <optional>
+
+#include "app/shell/enums.h"
+#include "app/userdata/pref_slot.h"
+
+namespace veltrisa {
+
+inline const QString kViewerBackgroundKey = QStringLiteral("viewer.bg.v1");
+inline const QString kGraphicsQualityKey = QStringLiteral("viewer.quality.v1");
+inline const QString kClassicRotateKey = QStringLiteral("viewer.classicRotate.v1");
+
+class ViewerBackgroundStore : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool dark READ dark NOTIFY changed)
+ public:
+  explicit ViewerBackgroundStore(prefs::StoreRef preferences = nullptr, bool dark = true);
+  // The app-wide store; dark and without a preference store before start-up.
+  static ViewerBackgroundStore& instance();
+  static void install(ViewerBackgroundStore* store);
+
+  bool dark() const { return dark_; }
+  // Sets it, writes "dark" or "light", notifies.
+  Q_INVOKABLE void setDark(bool dark);
+  userdata::PrefSlot& slot() { return slot_; }
+
+ signals:
+  void changed();
+
+ private:
+  userdata::PrefSlot slot_;
+  bool dark_;
+};
+
+// The opaque sRGB background colours.
+QColor backgroundColorOf(bool dark);
+// The current background as the renderer's clear colour: linear light when "hd" is on.
+QColor viewerBackgroundColor();
+
+class GraphicsQualitySetting : public QObject {
+  Q_OBJECT
+ public:
+  explicit GraphicsQualitySetting(prefs::StoreRef preferences = nullptr,
+                                  GraphicsQuality quality = GraphicsQuality::auto_,
+                                  std::optional<std::int64_t> deviceMemory = std::nullopt);
+  static GraphicsQualitySetting& instance();
+  static void install(GraphicsQualitySetting* setting);
+
+  GraphicsQuality quality() const { return quality_; }
+  std::optional<std::int64_t> deviceMemory() const { return deviceMemory_; }
+  // Nothing when unchanged (a failed earlier write is retried); else sets, writes the
+  // value's name, notifies.
+  void setQuality(GraphicsQuality quality);
+  // The stored text names the value.
+  bool matchesStored(GraphicsQuality quality) const;
+
+  // Battery always; auto when a memory size is known and below 5 GiB.
+  static bool lowPower(GraphicsQuality quality, std::optional<std::int64_t> memoryBytes);
+  bool lowPower() const { return lowPower(quality_, deviceMemory_); }
+  // 2 when low power and the ratio is above 2; else the ratio.
+  double pixelRatioCap(double devicePixelRatio) const;
+  userdata::PrefSlot& slot() { return slot_; }
+
+ signals:
+  void changed();
+
+ private:
+  userdata::PrefSlot slot_;
+  GraphicsQuality quality_;
+  std::optional<std::int64_t> deviceMemory_;
+};
+
+// The device pixel ratio every pick and hit test of a viewer uses.
+double viewerPixelRatio(double devicePixelRatio);
+
+class ClassicRotateSetting : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+ public:
+  explicit ClassicRotateSetting(prefs::StoreRef preferences = nullptr);
+  static ClassicRotateSetting& instance();
+
+  bool enabled() const { return enabled_; }
+  // When different: sets it, writes it, notifies.
+  Q_INVOKABLE void set(bool enabled);
+  // Start-up: the stored flag, without notifying.
+  void loadFrom(prefs::StoreRef preferences);
+  userdata::PrefSlot& slot() { return slot_; }
+
+ signals:
+  void changed();
+
+ private:
+  userdata::PrefSlot slot_;
+  bool enabled_ = false;
+};
+
+// --- rendering tunables ---
+
+// The process-wide table of tuning texts (empty in the shipped configuration).
+QHash<QString, QString>& renderTuning();
+// A missing key gives the default; "1" or "true" gives on; any other text off.
+bool configFlag(const QString& key, bool fallback);
+// A decimal number; the default when missing or not a number.
+double configNumber(const QString& key, double fallback);
+bool hdEnabled();
+bool shadowsEnabled();
+
+enum class AmbientOcclusionType { scalable, groundTruth };
+
+// Every tunable as the renderer reads it, given the current settings.
+struct RenderTunables {
+  bool hd = true;
+  bool shadows = false;
+  bool sky = true;  // with hd and a dark background only
+  double ibl = 24000;
+  QVector3D keyDir;  // normalised
+  double sun = 140000;
+  double shadowMap = 1024;
+  bool contact = true;
+  double contactDist = 0.03;
+  QString tone = QStringLiteral("agx");
+  double exposure = 0.8, contrast = 1.1, saturation = 1.1;
+  bool ao = true;  // off in low power unless set
+  AmbientOcclusionType aoType = AmbientOcclusionType::scalable;
+  double aoRadius = 0.06, aoPower = 1.6, aoIntensity = 2, aoResolution = 0.5, aoQuality = 1;
+  bool msaa = true;  // off in low power unless set
+  bool fxaa = true;
+  bool taa = false;
+  std::optional<QString> renderQuality;  // the renderer's level named in lower case
+  double points = 0;                     // fill lights on the quality path; 1 without hd
+  // The key the colour grading is cached under: the four texts joined by "|".
+  QString colorGradingKey() const;
+};
+RenderTunables renderTunables(bool darkBackground, bool lowPower);
+// With the app-wide settings.
+RenderTunables currentRenderTunables();
+QVector3D defaultKeyDirection();
+
+// Start-up loaders; they never fail.
+QFuture<void> loadViewerBackground();
+QFuture<void> loadGraphicsQualitySetting();
+QFuture<void> loadClassicRotateSetting();
+
+}  // namespace veltrisa
