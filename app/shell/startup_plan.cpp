@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/shell/change_counter.h"
+#include "app/shell/language_settings.h"
 #include "app/shell/startup.h"
 #include "platform/engine/ui_binding.h"
 
@@ -10,6 +11,7 @@ namespace veltrisa::startup {
 
 Plan defaultPlan() {
   Plan p;
+  p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
   };
