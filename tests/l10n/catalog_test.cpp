@@ -40,6 +40,10 @@ struct PluralCase {
   PluralForm expected;
 };
 
+void PrintTo(const PluralCase& c, std::ostream* os) {
+  *os << c.locale << " n=" << c.count << (c.zero ? " +zero" : "") << (c.countInOne ? " one{count}" : "");
+}
+
 }  // namespace
 
 class PluralChoice : public ::testing::TestWithParam<PluralCase> {};
@@ -190,6 +194,8 @@ struct LocaleCase {
   const char* tag;
   const char* localeName;  // empty: unsupported
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.tag << '"'; }
 
 class CatalogForLocale : public ::testing::TestWithParam<LocaleCase> {};
 
