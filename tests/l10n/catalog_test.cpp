@@ -186,6 +186,7 @@ TEST(Catalog, EveryEnglishMessageHasItsText) {
   EXPECT_EQ(en->atlasSearchTryExamples(), QStringLiteral("Try \"radial nerve\", \"supinates\" or \"scapula\""));
   EXPECT_EQ(en->atlasClickToSelectDragToTurn(), QString::fromUtf8("Click to select · drag to turn"));
   EXPECT_EQ(en->actionCancel(), QStringLiteral("Cancel"));
+  EXPECT_EQ(en->todayOpenMuscleHint(), QStringLiteral("Open a muscle from Today, a region or search\nto see its card here."));
   EXPECT_EQ(en->assignmentDueDate(QStringLiteral("3 May")), QStringLiteral("Due 3 May"));
   EXPECT_EQ(en->assignmentDueDateButton(), QStringLiteral("Due date"));
 }

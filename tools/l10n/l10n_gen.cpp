@@ -210,9 +210,16 @@ void checkAgainst(const Catalog& en, const Catalog& c) {
   }
 }
 
+// A C++ literal of the text; "\n" in a message file stands for a line break.
 std::string literal(const std::string& s) {
   std::string out = "\"";
-  for (char ch : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char ch = s[i];
+    if (ch == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      out += "\\n";
+      ++i;
+      continue;
+    }
     if (ch == '"' || ch == '\\') out += '\\';
     out += ch;
   }
