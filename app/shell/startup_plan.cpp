@@ -5,6 +5,7 @@
 #include "app/atlas/body_sex_store.h"
 #include "app/onboarding/onboarding_profile.h"
 #include "app/shell/change_counter.h"
+#include "app/shell/language_settings.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
 #include "app/userdata/notes_store.h"
@@ -16,6 +17,7 @@ namespace veltrisa::startup {
 
 Plan defaultPlan() {
   Plan p;
+  p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
       {QStringLiteral("loadReviewStore"), &loadReviewStore},
