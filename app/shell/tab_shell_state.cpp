@@ -1,6 +1,8 @@
 #include "app/shell/tab_shell_state.h"
 
 #include <QQmlEngine>
+
+#include "app/onboarding/onboarding_profile.h"
 #include <algorithm>
 
 namespace veltrisa {
@@ -13,8 +15,15 @@ TabShellState*& liveShell() {
   static TabShellState* s = nullptr;
   return s;
 }
+// By default the shell follows the app-wide onboarding profile.
+TabShellState::IntentSource profileSource() {
+  return {[] { return OnboardingProfile::instance().intent(); },
+          [](QObject* context, std::function<void()> cb) {
+            QObject::connect(&OnboardingProfile::instance(), &OnboardingProfile::changed, context, std::move(cb));
+          }};
+}
 TabShellState::IntentSource& intentSource() {
-  static TabShellState::IntentSource s;
+  static TabShellState::IntentSource s = profileSource();
   return s;
 }
 }  // namespace
@@ -67,7 +76,9 @@ TabShellState::~TabShellState() {
 }
 
 const TabShellState::OpenTab& TabShellState::openShellTab() { return openTabSlot(); }
-void TabShellState::setIntentSource(IntentSource source) { intentSource() = std::move(source); }
+void TabShellState::setIntentSource(IntentSource source) {
+  intentSource() = source.current ? std::move(source) : profileSource();
+}
 
 QStringList TabShellState::tabNames() const {
   QStringList out;

@@ -9,6 +9,5 @@ Rectangle {
 
     TabShell {
         anchors.fill: parent
-        labels: ({ "today": "Home", "atlas": "Atlas", "learn": "Learn", "progress": "Progress", "library": "Library" })
     }
 }

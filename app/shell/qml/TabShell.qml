@@ -9,8 +9,14 @@ Rectangle {
     objectName: "tabShell"
     color: Theme.paper
     property alias state: tabState
-    // Texts of the tabs, from the current catalog (set by the root).
-    property var labels: ({})
+    // Texts of the tabs, from the current catalog.
+    readonly property var labels: ({
+        "today": tabState.layout === "learner" ? L10n.tabToday : L10n.commonTabHome,
+        "atlas": L10n.tabAtlas,
+        "learn": L10n.tabLearn,
+        "progress": L10n.tabProgress,
+        "library": L10n.tabLibrary
+    })
 
     TabShellState { id: tabState }
 
