@@ -6,6 +6,7 @@
 #include "app/onboarding/onboarding_profile.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
+#include "app/shell/name_sources_setup.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
 #include "app/userdata/notes_store.h"
@@ -17,6 +18,7 @@ namespace veltrisa::startup {
 
 Plan defaultPlan() {
   Plan p;
+  installAppNameSources();
   p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
