@@ -20,7 +20,7 @@ Plan defaultPlan() {
   };
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] { engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource())); };
-  p.setupLinkIntake = [] { return links::setupLinkIntake(); };
+  p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({/* review, notes */}); };
   p.setupCloudSync = [] { return setupCloudSync({/* review, notes, settings, views */}); };

@@ -14,18 +14,18 @@ bool handOffToRunningInstance(const QStringList& arguments) {
   LinkIntake& intake = LinkIntake::instance();
   intake.listen();
   for (const QString& l : links) intake.deliver(l);
-  return false;
-}
 
-QFuture<void> setupLinkIntake() {
-  LinkIntake& intake = LinkIntake::instance();
-  if (!intake.listening()) intake.listen();
   const QString dir = defaultApplicationsDir();
   QString error;
   if (ensureDesktopEntry(dir, QCoreApplication::applicationFilePath(), &error))
     registerSchemeHandler(dir);
   else if (!error.isEmpty())
     log::line(QStringLiteral("Links"), QStringLiteral("cannot write the desktop entry (") + error + ')');
+  return false;
+}
+
+QFuture<void> setupLinkIntake(std::function<void(const QString&)> router) {
+  if (router) LinkIntake::instance().setRouter(std::move(router));
   return QtFuture::makeReadyFuture();
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 // The program's side of incoming app links: at launch, a start that finds the program
-// already running hands its links over and quits; otherwise it listens for later starts
-// and keeps its own links for the router. After start-up the desktop entry is made sure.
+// already running hands its links over and quits; otherwise it listens for later starts,
+// keeps its own links for the router, and makes sure of the desktop entry that registers
+// the veltrisa: scheme (written on the first run and when the program has moved).
 #include <QFuture>
 #include <QStringList>
+#include <functional>
 
 namespace veltrisa::links {
 
-// True when a running instance took this start's links (the caller then quits).
-// Otherwise this start listens for later ones and queues its own links.
+// Called by the program's main() only. True when a running instance took this start's
+// links (the caller then quits).
 bool handOffToRunningInstance(const QStringList& arguments);
 
-// Start-up step: listening (when the launch did not already start it) and the desktop
-// entry that registers the veltrisa: scheme (written on the first run and when the
-// program has moved). Never fails.
-QFuture<void> setupLinkIntake();
+// Start-up step: the router receives every app link from now on, the ones queued since
+// launch first, in arrival order. Never fails.
+QFuture<void> setupLinkIntake(std::function<void(const QString&)> router);
 
 }  // namespace veltrisa::links
