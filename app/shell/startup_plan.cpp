@@ -12,7 +12,12 @@
 #include "app/userdata/notes_store.h"
 #include "app/userdata/review_store.h"
 #include "app/viewer/viewer_settings.h"
+#include "app/userdata/account_state.h"
+#include "app/userdata/account_sync.h"
+#include "app/userdata/icloud_kv_sync.h"
+#include "app/userdata/sync_domains.h"
 #include "platform/engine/ui_binding.h"
+#include "platform/links/app_links.h"
 
 namespace veltrisa::startup {
 
@@ -20,6 +25,7 @@ Plan defaultPlan() {
   Plan p;
   installAppNameSources();
   p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
+  p.startAccount = [] { return AccountState::instance().start(); };
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
       {QStringLiteral("loadReviewStore"), &loadReviewStore},
@@ -37,6 +43,10 @@ Plan defaultPlan() {
     Theme::loadBrandFont();
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
   };
+  p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
+  p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
+  p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };
+  p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain()}); };
   return p;
 }
 

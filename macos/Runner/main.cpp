@@ -3,6 +3,8 @@
 #include <QQuickStyle>
 
 #include "macos/Runner/main_window.h"
+#include "platform/links/app_links.h"
+#include "platform/links/link_intake.h"
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setOrganizationName(veltrisa::runner::kProductName);
   QGuiApplication::setApplicationDisplayName(veltrisa::runner::kProductName);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  // One program per user: a later start (a link opened on the desktop) hands its links
+  // to the running one and quits.
+  if (veltrisa::links::handOffToRunningInstance(QCoreApplication::arguments())) return 0;
 
   veltrisa::runner::AppDelegate delegate;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.applicationWillTerminate(); });
@@ -17,5 +22,7 @@ int main(int argc, char** argv) {
   veltrisa::runner::MainWindow window(&delegate);
   window.awakeFromNib();
   window.show();
+  QObject::connect(&veltrisa::links::LinkIntake::instance(), &veltrisa::links::LinkIntake::activationRequested, &window,
+                   [&window] { window.requestActivate(); });
   return app.exec();
 }
