@@ -1,0 +1,65 @@
+#include "app/shell/root_navigator.h"
+
+#include <QQmlEngine>
+
+namespace veltrisa {
+
+RootNavigator& RootNavigator::instance() {
+  static RootNavigator* n = new RootNavigator();
+  return *n;
+}
+
+RootNavigator* RootNavigator::create(QQmlEngine*, QJSEngine*) {
+  QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+  return &instance();
+}
+
+void RootNavigator::setMounted(bool mounted) {
+  if (mounted == mounted_) return;
+  mounted_ = mounted;
+  emit mountedChanged();
+  if (!mounted) {
+    // Pages that can no longer close answer false.
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& p : pending) {
+      p->addResult(QVariant(false));
+      p->finish();
+    }
+  }
+}
+
+QFuture<QVariant> RootNavigator::push(const QString& routeName) {
+  auto promise = std::make_shared<QPromise<QVariant>>();
+  promise->start();
+  QFuture<QVariant> f = promise->future();
+  if (!mounted_) {
+    promise->addResult(QVariant(false));
+    promise->finish();
+    return f;
+  }
+  if (auto old = pending_.take(routeName)) {  // the same route again: the older one answers false
+    old->addResult(QVariant(false));
+    old->finish();
+  }
+  pending_.insert(routeName, promise);
+  emit pushRequested(routeName);
+  return f;
+}
+
+void RootNavigator::routeClosed(const QString& routeName, const QVariant& result) {
+  auto p = pending_.take(routeName);
+  if (!p) return;
+  p->addResult(result.isValid() ? result : QVariant(false));
+  p->finish();
+}
+
+void RootNavigator::showSnack(const QString& text) { emit snackRequested(text, kSnackMs); }
+
+QFuture<bool> openSignInSheet() {
+  return RootNavigator::instance().push(QStringLiteral("sign-in")).then([](const QVariant& v) {
+    return v.typeId() == QMetaType::Bool && v.toBool();
+  });
+}
+
+}  // namespace veltrisa

@@ -1,0 +1,51 @@
+#pragma once
+// The root navigator as the app's code reaches it: named full-page routes pushed above the
+// tab shell, their results, and the snack messages of the root page.
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPromise>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace veltrisa {
+
+class RootNavigator : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool mounted READ mounted NOTIFY mountedChanged)
+ public:
+  static RootNavigator& instance();
+  static RootNavigator* create(QQmlEngine*, QJSEngine*);
+
+  static constexpr int kSnackMs = 4000;
+
+  bool mounted() const { return mounted_; }
+  // The root page says when its navigator exists.
+  Q_INVOKABLE void setMounted(bool mounted);
+
+  // Pushes the named route; resolves with the page's result (false when closed otherwise).
+  QFuture<QVariant> push(const QString& routeName);
+  // The page of the route closed with a result.
+  Q_INVOKABLE void routeClosed(const QString& routeName, const QVariant& result);
+  Q_INVOKABLE void showSnack(const QString& text);
+
+ signals:
+  void mountedChanged();
+  void pushRequested(const QString& routeName);
+  void snackRequested(const QString& text, int durationMs);
+
+ private:
+  using QObject::QObject;
+  bool mounted_ = false;
+  QHash<QString, std::shared_ptr<QPromise<QVariant>>> pending_;
+};
+
+// Pushes the sign-in page; true only when it closed because a user signed in.
+QFuture<bool> openSignInSheet();
+
+}  // namespace veltrisa
