@@ -2,6 +2,7 @@
 // line each, in the fixed order of start-up.
 #include <QUrl>
 
+#include "app/atlas/view_memory.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/startup.h"
 #include "platform/engine/ui_binding.h"
@@ -12,6 +13,7 @@ Plan defaultPlan() {
   Plan p;
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
+      {QStringLiteral("loadViewMemory"), &loadViewMemory},  // 18
   };
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] { engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource())); };
