@@ -77,7 +77,8 @@ std::optional<QString> ViewMemory::lastHumanModel() const {
 void ViewMemory::restore(const QString& text) {
   const ojson doc = ojson::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return;
-  for (auto& [key, stamped] : objectsFromJson(doc).entries()) states_.put(key, stamped);
+  const StampedMap<ojson> read = objectsFromJson(doc);
+  for (const auto& [key, stamped] : read.entries()) states_.put(key, stamped);
 }
 
 ojson ViewMemory::exportDoc() const { return ojson{{"views", toJson(states_)}}; }

@@ -97,7 +97,8 @@ void SettingsSyncDoc::restore() {
     if (!stored) return;
     const ojson doc = ojson::parse(stored->toStdString(), nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return;
-    for (auto& [key, s] : stampedMapFromJson<ojson>(doc, anyValue).entries()) stamps_.put(key, s);
+    const StampedMap<ojson> read = stampedMapFromJson<ojson>(doc, anyValue);
+    for (const auto& [key, s] : read.entries()) stamps_.put(key, s);
   } catch (...) {
     // An unreadable document starts with what could be read.
   }
