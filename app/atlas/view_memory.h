@@ -77,6 +77,9 @@ class ViewMemory : public QObject {
   StampedMap<ojson> states_;
 };
 
+// The app-wide view memory (ViewMemory::instance).
+inline ViewMemory& viewMemory() { return ViewMemory::instance(); }
+
 // The start-up loader: the memory over the preference store with "views.v1" read into it,
 // installed as the app-wide instance. Unreadable content leaves it empty.
 QFuture<void> loadViewMemory();
