@@ -4,6 +4,7 @@
 
 #include "app/atlas/body_sex_store.h"
 #include "app/onboarding/onboarding_profile.h"
+#include "app/atlas/view_memory.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/name_sources_setup.h"
@@ -36,6 +37,7 @@ Plan defaultPlan() {
       {QStringLiteral("loadViewerBackground"), &loadViewerBackground},
       {QStringLiteral("loadGraphicsQualitySetting"), &loadGraphicsQualitySetting},
       {QStringLiteral("loadClassicRotateSetting"), &loadClassicRotateSetting},
+      {QStringLiteral("loadViewMemory"), &loadViewMemory},  // 18
   };
   p.applyStartIntent = [] { applyStartIntent(OnboardingProfile::instance(), ReviewStore::instance().cardCount() > 0); };
   p.registerAppEventObserver = &registerAppEventObserver;
