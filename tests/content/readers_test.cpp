@@ -134,6 +134,8 @@ const BadFile badFiles[] = {
     {"extra file missing", "content/animals_extra.json", nullptr, Loader::animals, "cannot read content/animals_extra.json"},
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class BadContentFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadContentFile, FailsTheWholeLoadNamingTheKey) {
