@@ -5,6 +5,11 @@
 #include "app/atlas/body_sex_store.h"
 #include "app/onboarding/onboarding_profile.h"
 #include "app/atlas/view_memory.h"
+#include "app/content/body_catalog.h"
+#include "app/content/condition_catalog.h"
+#include "app/content/course_catalog.h"
+#include "app/content/detail_catalog.h"
+#include "app/content/structure_catalog.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/name_sources_setup.h"
@@ -29,6 +34,10 @@ Plan defaultPlan() {
   p.startAccount = [] { return AccountState::instance().start(); };
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
+      {QStringLiteral("loadBodyCatalog"), &content::loadBodyCatalog},
+      {QStringLiteral("loadStructureCatalog"), &content::loadStructureCatalog},
+      {QStringLiteral("loadConditionCatalog"), &content::loadConditionCatalog},
+      {QStringLiteral("loadDetailCatalog"), &content::loadDetailCatalog},
       {QStringLiteral("loadReviewStore"), &loadReviewStore},
       {QStringLiteral("loadNotesStore"), &loadNotesStore},
       {QStringLiteral("loadOnboardingProfile"), &loadOnboardingProfile},
@@ -37,7 +46,9 @@ Plan defaultPlan() {
       {QStringLiteral("loadViewerBackground"), &loadViewerBackground},
       {QStringLiteral("loadGraphicsQualitySetting"), &loadGraphicsQualitySetting},
       {QStringLiteral("loadClassicRotateSetting"), &loadClassicRotateSetting},
-      {QStringLiteral("loadViewMemory"), &loadViewMemory},  // 18
+      {QStringLiteral("loadCourseCatalog"), &content::loadCourseCatalog},
+      // course store, assignments and results join here
+      {QStringLiteral("loadViewMemory"), &loadViewMemory},
   };
   p.applyStartIntent = [] { applyStartIntent(OnboardingProfile::instance(), ReviewStore::instance().cardCount() > 0); };
   p.registerAppEventObserver = &registerAppEventObserver;

@@ -1,0 +1,131 @@
+// The shipped content bundle loads and is consistent: every id a record names exists.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+
+#include "app/content/animal_content.h"
+#include "app/content/body_catalog.h"
+#include "app/content/condition_catalog.h"
+#include "app/content/content_testing.h"
+#include "app/content/course_catalog.h"
+#include "app/content/detail_catalog.h"
+#include "app/content/landmark_catalog.h"
+#include "app/content/structure_catalog.h"
+#include "app/shell/async.h"
+#include "platform/files/paths.h"
+#include "support/qt_wait.h"
+
+using namespace veltrisa;
+using namespace veltrisa::content;
+
+namespace {
+
+void mustLoad(QFuture<void> f) {
+  ASSERT_TRUE(veltrisa::testing::waitFor(f));
+  auto err = async::errorOf(f);
+  ASSERT_FALSE(err) << err->toStdString();
+}
+
+bool haveModels() { return QFile::exists(paths::assetPath(QStringLiteral("model/upper_limb.json"))); }
+
+class Bundle : public ::testing::Test {
+ protected:
+  void SetUp() override { content::testing::resetContent(); }
+  void TearDown() override { content::testing::resetContent(); }
+};
+
+TEST_F(Bundle, CataloguesLoadAndEveryIdTheyNameExists) {
+  mustLoad(loadStructureCatalog());
+  mustLoad(loadConditionCatalog());
+  mustLoad(loadDetailCatalog());
+  mustLoad(loadCourseCatalog());
+  mustLoad(animalContent());
+  const StructureCatalog& structures = *StructureCatalog::instance();
+  const AnimalContent& animals = *AnimalContent::loaded();
+
+  // Ids named from the body content are checked against the records of muscles.json and
+  // bones.json, read directly so that this runs without the model descriptions too.
+  const Json muscles = assetObject(QStringLiteral("content/muscles.json"));
+  const Json bones = assetObject(QStringLiteral("content/bones.json"));
+  QSet<QString> muscleIds, boneIds, movementIds;
+  QHash<QString, QSet<QString>> landmarkNames;
+  for (const auto& m : muscles["muscles"]) muscleIds.insert(QString::fromStdString(m["id"]));
+  for (const auto& m : muscles["movements"]) movementIds.insert(QString::fromStdString(m["id"]));
+  for (const auto& b : bones["bones"]) {
+    const QString id = QString::fromStdString(b["id"]);
+    boneIds.insert(id);
+    for (const auto& l : b["landmarks"]) {
+      landmarkNames[id].insert(QString::fromStdString(l["name"]));
+      for (const auto& m : l["muscles"]) EXPECT_TRUE(muscleIds.contains(QString::fromStdString(m))) << m;
+    }
+  }
+  for (const auto& mv : muscles["movements"])
+    for (const char* key : {"prime", "synergists", "antagonists"})
+      for (const auto& id : mv[key]) EXPECT_TRUE(muscleIds.contains(QString::fromStdString(id))) << id;
+
+  for (const auto& c : ConditionCatalog::instance()->conditions()) {
+    EXPECT_TRUE(ConditionCatalog::instance()->areas().contains(c->area)) << c->id.toStdString();
+    for (const QStringList* list : {&c->muscles, &c->stretch, &c->strengthen})
+      for (const QString& id : *list) EXPECT_TRUE(muscleIds.contains(id)) << c->id.toStdString() << " " << id.toStdString();
+    for (const QString& id : c->bones) EXPECT_TRUE(boneIds.contains(id)) << id.toStdString();
+    for (const QString& id : c->structures) EXPECT_TRUE(structures.byId(id)) << id.toStdString();
+    for (const auto& [bone, name] : c->landmarks)
+      EXPECT_TRUE(landmarkNames.value(bone).contains(name)) << bone.toStdString() << " / " << name.toStdString();
+  }
+  for (const auto& m : DetailCatalog::instance()->models()) {
+    for (const QString& id : m->structures) EXPECT_TRUE(structures.byId(id)) << id.toStdString();
+    for (const auto& s : m->parts) {
+      EXPECT_FALSE(s->nodes.empty()) << s->id.toStdString();
+      if (s->structure) EXPECT_TRUE(structures.byId(*s->structure)) << s->structure->toStdString();
+    }
+  }
+  for (const auto& course : CourseCatalog::current().courses()) {
+    for (const auto& ch : course->chapters)
+      for (const auto& t : ch->topics)
+        for (const QString& lesson : t.lessons) EXPECT_TRUE(CourseCatalog::current().lesson(lesson)) << lesson.toStdString();
+    for (const QString& key : course->items()) {
+      const QString kind = key.section(':', 0, 0), id = key.section(':', 1);
+      if (kind == QLatin1String("muscle")) EXPECT_TRUE(muscleIds.contains(id)) << key.toStdString();
+      else if (kind == QLatin1String("bone")) EXPECT_TRUE(boneIds.contains(id)) << key.toStdString();
+      else if (kind == QLatin1String("movement")) EXPECT_TRUE(movementIds.contains(id)) << key.toStdString();
+      else if (kind == QLatin1String("structure")) EXPECT_TRUE(structures.byId(id)) << key.toStdString();
+      else if (kind == QLatin1String("animal")) EXPECT_TRUE(animals.structureById(id)) << key.toStdString();
+      else ADD_FAILURE() << "unexpected item kind in " << key.toStdString();
+    }
+  }
+  for (const auto& s : animals.structures()) {
+    EXPECT_TRUE(animals.speciesById(s.species)) << s.id.toStdString();
+    for (const QString& p : s.pathologies) EXPECT_TRUE(animals.articleById(p)) << p.toStdString();
+    EXPECT_TRUE(std::any_of(animals.sources().begin(), animals.sources().end(), [&](const auto& src) { return src.id == s.source; }));
+  }
+  for (const auto& p : animals.points())
+    for (const QString& id : p.over) EXPECT_TRUE(animals.structureById(id)) << id.toStdString();
+  EXPECT_EQ(animals.species().size(), 2u);
+}
+
+TEST_F(Bundle, WithTheModelsEveryBoneAndMusclePartLinksAndEveryAssetExists) {
+  if (!haveModels()) GTEST_SKIP() << "the human model descriptions are not in this bundle yet";
+  mustLoad(loadBodyCatalog());
+  const BodyCatalog& body = *BodyCatalog::instance();
+  QStringList unlinked;
+  for (const ModelPart* p : body.partList()) {
+    if (p->system == BodySystem::muscle && !p->muscle) unlinked << p->id + ' ' + p->name;
+    if (p->system == BodySystem::bone && !p->bone) unlinked << p->id + ' ' + p->name;
+    EXPECT_TRUE(QFile::exists(paths::assetPath(QStringLiteral("model/") + p->asset + QStringLiteral(".glb")))) << p->asset.toStdString();
+  }
+  EXPECT_TRUE(unlinked.isEmpty()) << unlinked.join('\n').toStdString();
+  EXPECT_FALSE(body.attribution().isEmpty());
+  for (const auto& [bone, list] : landmarkCatalog().byBone())
+    for (const auto& l : list)
+      for (const auto& pt : l->points) EXPECT_TRUE(body.isKnownPart(pt->part)) << pt->part.toStdString();
+  mustLoad(loadDetailCatalog());
+  for (const auto& m : DetailCatalog::instance()->models())
+    for (const auto& s : m->parts)
+      for (const auto& n : s->nodes) EXPECT_TRUE(body.isKnownPart(n.id)) << n.id.toStdString();
+  mustLoad(animalContent());
+  for (const auto& sp : AnimalContent::loaded()->species())
+    for (const auto& sys : sp.systems) EXPECT_TRUE(QFile::exists(paths::assetPath(sys.asset))) << sys.asset.toStdString();
+}
+
+}  // namespace
