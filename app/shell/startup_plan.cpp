@@ -59,7 +59,8 @@ Plan defaultPlan() {
   p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };
-  p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain()}); };
+  p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain(), settingsSyncDomain(), viewsSyncDomain()},
+                          [] { ViewMemory::instance().flush(); }); };
   return p;
 }
 

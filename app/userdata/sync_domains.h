@@ -9,5 +9,9 @@ SyncDomain reviewSyncDomain();
 SyncDomain notesSyncDomain();
 ICloudKvDomain reviewMirrorDomain();
 ICloudKvDomain notesMirrorDomain();
+// The synced settings document over the app's stores (made once, after the loaders), and
+// the saved views.
+SyncDomain settingsSyncDomain();
+SyncDomain viewsSyncDomain();
 
 }  // namespace veltrisa
