@@ -1,13 +1,40 @@
 import QtQuick
+import QtQuick.Controls
 import Veltrisa.App
 
-// The root of the app: the theme's page colour and the tab shell as the home page.
+// The root of the app: the root navigator with the tab shell as its home, the named
+// full-page routes above it, and the snack messages.
 Rectangle {
     id: root
     objectName: "appRoot"
     color: Theme.paper
 
-    TabShell {
+    StackView {
+        id: navigator
+        objectName: "rootNavigator"
         anchors.fill: parent
+        initialItem: TabShell {}
+        Component.onCompleted: RootNavigator.setMounted(true)
+        Component.onDestruction: RootNavigator.setMounted(false)
     }
+
+    Component {
+        id: signInRoute
+        SignInScreen {
+            onClosed: (result) => {
+                navigator.pop()
+                RootNavigator.routeClosed("sign-in", result)
+            }
+        }
+    }
+
+    Connections {
+        target: RootNavigator
+        function onPushRequested(name) {
+            if (name === "sign-in") navigator.push(signInRoute, {}, StackView.PushTransition)
+        }
+        function onSnackRequested(text, durationMs) { snack.show(text, durationMs) }
+    }
+
+    SnackBar { id: snack }
 }
