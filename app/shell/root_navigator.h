@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPromise>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -30,6 +31,7 @@ class RootNavigator : public QObject {
 
   // Pushes the named route; resolves with the page's result (false when closed otherwise).
   QFuture<QVariant> push(const QString& routeName);
+  Q_INVOKABLE void pushRoute(const QString& routeName) { push(routeName); }
   // The page of the route closed with a result.
   Q_INVOKABLE void routeClosed(const QString& routeName, const QVariant& result);
   Q_INVOKABLE void showSnack(const QString& text);

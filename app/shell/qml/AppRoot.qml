@@ -28,10 +28,21 @@ Rectangle {
         }
     }
 
+    Component {
+        id: settingsRoute
+        SettingsPage {
+            onClosed: {
+                navigator.pop()
+                RootNavigator.routeClosed("settings", true)
+            }
+        }
+    }
+
     Connections {
         target: RootNavigator
         function onPushRequested(name) {
             if (name === "sign-in") navigator.push(signInRoute, {}, StackView.PushTransition)
+            else if (name === "settings") navigator.push(settingsRoute, {}, StackView.PushTransition)
         }
         function onSnackRequested(text, durationMs) { snack.show(text, durationMs) }
     }

@@ -9,5 +9,11 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         title: parent.title
+        AppIconButton {
+            objectName: "open_settings"
+            iconName: "settings"
+            tooltip: L10n.settingsTitle
+            onClicked: RootNavigator.pushRoute("settings")
+        }
     }
 }

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veltrisa.App
+
+// Settings: the account, the language and support.
+Rectangle {
+    id: page
+    objectName: "settingsPage"
+    color: Theme.paper
+    signal closed()
+    SettingsPageState { id: settings }
+    Keys.onEscapePressed: page.closed()
+
+    TopBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: L10n.settingsTitle
+        AppIconButton {
+            objectName: "settings_close"
+            iconName: "close"
+            tooltip: L10n.tourClose
+            onClicked: page.closed()
+        }
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        ColumnLayout {
+            id: column
+            width: Math.min(560, page.width - 48)
+            x: (page.width - width) / 2
+            y: 16
+            spacing: 8
+
+            SettingsSectionHeader { label: L10n.accountSectionTitle }
+            AccountCard { Layout.fillWidth: true }
+
+            SettingsSectionHeader { label: L10n.settingsLanguage }
+            AppComboBox {
+                id: languagePicker
+                objectName: "settings_language"
+                Layout.fillWidth: true
+                model: settings.languageNames
+                currentIndex: settings.languageIndex
+                font: Theme.font("bodyLarge")
+                onActivated: (index) => settings.chooseLanguage(index)
+            }
+
+            SettingsSectionHeader { label: L10n.settingsSupportSection }
+            SurfaceCard {
+                Layout.fillWidth: true
+                implicitHeight: supportColumn.implicitHeight + 32
+                ColumnLayout {
+                    id: supportColumn
+                    width: parent.width
+                    spacing: 12
+                    RowLayout {
+                        objectName: "crash-reports-switch"
+                        Layout.fillWidth: true
+                        spacing: 14
+                        AppIcon { name: "health_and_safety"; outlined: true; color: Theme.slate }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text { text: L10n.settingsCrashReports; font: Theme.font("titleSmall"); color: Theme.ink }
+                            Text {
+                                Layout.fillWidth: true
+                                wrapMode: Text.Wrap
+                                text: CrashReportingHolder.started ? L10n.settingsCrashReportsNote : L10n.settingsCrashReportsMissing
+                                font: Theme.font("bodySmall")
+                                color: Theme.slate
+                            }
+                        }
+                        AppSwitch {
+                            checked: CrashReportingHolder.enabled
+                            onToggled: CrashReportingHolder.setEnabled(checked)
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 14
+                        AppIcon { name: "badge"; outlined: true; color: Theme.slate }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text { text: L10n.settingsSupportId; font: Theme.font("titleSmall"); color: Theme.ink }
+                            TextEdit {
+                                objectName: "support-id"
+                                Layout.fillWidth: true
+                                readOnly: true
+                                selectByMouse: true
+                                text: CrashReportingHolder.supportId.length > 0 ? CrashReportingHolder.supportId : "…"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 12
+                                color: Theme.slate
+                                wrapMode: TextEdit.WrapAnywhere
+                            }
+                        }
+                        AppIconButton {
+                            iconName: "content_copy"
+                            tooltip: L10n.settingsCopySupportId
+                            enabled: CrashReportingHolder.supportId.length > 0
+                            onClicked: settings.copySupportId()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
