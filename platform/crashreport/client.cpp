@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
@@ -111,6 +112,8 @@ QFuture<void> Client::start(const Configure& configure, const std::function<QFut
     const QString dir = options_.queueDir.isEmpty() ? paths::appDataDir() + QStringLiteral("/crash-reports")
                                                     : options_.queueDir;
     queue_ = std::make_unique<ReportQueue>(dir, options_.queueLimits);
+    // The signal handler can only create a file, not its folder.
+    if (!QDir().mkpath(dir)) log::line(kComponent, QStringLiteral("cannot create ") + dir);
     enabled_ = true;
 
     if (options_.reportFatalErrors) {
@@ -220,8 +223,9 @@ void Client::applyScope(Event& event) const {
     contexts["os"] = Json{{"name", QSysInfo::productType().toStdString()},
                           {"version", QSysInfo::productVersion().toStdString()},
                           {"kernel_version", QSysInfo::kernelVersion().toStdString()}};
+  // The version alone: "name@version" would read as an e-mail address to the scrubber.
   if (!contexts.contains("app") && !options_.release.isEmpty())
-    contexts["app"] = Json{{"app_version", options_.release.toStdString()}};
+    contexts["app"] = Json{{"app_version", options_.release.section(QLatin1Char('@'), -1).toStdString()}};
   if (!contexts.contains(kToolkitContext)) contexts[kToolkitContext] = Json{{"version", qVersion()}};
   if (!contexts.contains(kLanguageContext))
     contexts[kLanguageContext] = Json{{"standard", static_cast<long>(__cplusplus)}, {"compiler", __VERSION__}};

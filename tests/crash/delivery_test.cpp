@@ -70,7 +70,8 @@ TEST_F(Delivery, AnErrorOfTheAppBodyReachesTheServiceScrubbedWithTheSupportIdAlo
   EXPECT_EQ(r.path, "/api/42/envelope/");
   EXPECT_EQ(r.headers.value("content-type"), crashreport::wire::contentType());
   const QByteArray auth = r.headers.value(crashreport::wire::authHeaderName().toLower());
-  EXPECT_TRUE(auth.contains("sentry_key=publickey")) << auth.toStdString();
+  EXPECT_EQ(auth, crashreport::wire::authHeaderValue(*Dsn::parse(server.dsn())));
+  EXPECT_TRUE(auth.contains("=publickey")) << auth.toStdString();
 
   const crashreport::wire::Envelope env = crashreport::wire::parseEnvelope(r.body);
   ASSERT_EQ(env.items.size(), 1);
@@ -84,6 +85,7 @@ TEST_F(Delivery, AnErrorOfTheAppBodyReachesTheServiceScrubbedWithTheSupportIdAlo
   EXPECT_EQ(event["level"], "error");
   EXPECT_EQ(event["user"], Json({{"id", holder.supportIdText().toStdString()}}));
   EXPECT_FALSE(event.contains("server_name"));
+  EXPECT_EQ(event["contexts"]["app"]["app_version"], "1.0.0");
   const Json& ex = event["exception"]["values"][0];
   EXPECT_EQ(ex["type"], "std::runtime_error");
   EXPECT_EQ(ex["value"], "load failed for [email], token=[Filtered]");

@@ -50,6 +50,8 @@ const TextCase kTextCases[] = {
     {"prose", "Nothing to see here: 3 models, 12 parts.", "Nothing to see here: 3 models, 12 parts."},
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class ScrubText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ScrubText, AppliesTheRules) {
