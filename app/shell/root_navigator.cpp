@@ -2,6 +2,8 @@
 
 #include <QQmlEngine>
 
+#include "app/shell/crash_reporting.h"
+
 namespace veltrisa {
 
 RootNavigator& RootNavigator::instance() {
@@ -43,6 +45,9 @@ QFuture<QVariant> RootNavigator::push(const QString& routeName) {
     old->finish();
   }
   pending_.insert(routeName, promise);
+  // Route changes become navigation breadcrumbs while crash reports run.
+  for (const auto& o : CrashReporting::instance().facade().navigatorObservers()) o->didPush(routeName, stack_.last());
+  stack_.append(routeName);
   emit pushRequested(routeName);
   return f;
 }
@@ -50,6 +55,10 @@ QFuture<QVariant> RootNavigator::push(const QString& routeName) {
 void RootNavigator::routeClosed(const QString& routeName, const QVariant& result) {
   auto p = pending_.take(routeName);
   if (!p) return;
+  if (stack_.size() > 1 && stack_.last() == routeName) {
+    stack_.removeLast();
+    for (const auto& o : CrashReporting::instance().facade().navigatorObservers()) o->didPop(routeName, stack_.last());
+  }
   p->addResult(result.isValid() ? result : QVariant(false));
   p->finish();
 }

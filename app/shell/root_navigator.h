@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPromise>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -42,9 +43,10 @@ class RootNavigator : public QObject {
   void snackRequested(const QString& text, int durationMs);
 
  private:
-  using QObject::QObject;
+  RootNavigator() = default;
   bool mounted_ = false;
   QHash<QString, std::shared_ptr<QPromise<QVariant>>> pending_;
+  QStringList stack_{QStringLiteral("/")};
 };
 
 // Pushes the sign-in page; true only when it closed because a user signed in.

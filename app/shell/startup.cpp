@@ -197,6 +197,7 @@ QFuture<void> bootstrapApp(std::function<QFuture<void>()> body) {
     } else {
       ran = holder->facade().init(holder->enabledProbe(), body);
       if (holder->supportId()) holder->facade().setUser(*holder->supportId());
+      emit holder->changed();  // the client may be running now
     }
     async::whenFinished(ran, context(), [promise](std::optional<QString> err) {
       if (err) log::line(QStringLiteral("Startup"), QStringLiteral("app body failed (") + *err + QLatin1Char(')'));

@@ -36,7 +36,7 @@ class LibrarySection : public QObject {
   void changed();
 
  private:
-  using QObject::QObject;
+  LibrarySection() = default;
   std::optional<QString> value_;
 };
 

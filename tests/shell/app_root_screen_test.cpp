@@ -1,0 +1,105 @@
+// The root page under the virtual display: the tab bar, lazy and kept pages, the language
+// switch, and the named routes.
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/onboarding/onboarding_profile.h"
+#include "app/shell/language_settings.h"
+#include "app/shell/root_navigator.h"
+#include "app/shell/theme.h"
+#include "platform/prefs/preference_store.h"
+#include "support/qt_wait.h"
+
+using namespace veltrisa;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* c : root->childItems())
+    if (QQuickItem* f = findItem(c, name)) return f;
+  return nullptr;
+}
+
+QString labelOf(QQuickItem* tab) {
+  for (QQuickItem* c : tab->childItems())
+    if (c->property("text").isValid() && !c->property("name").isValid()) return c->property("text").toString();
+  return {};
+}
+
+class AppRootScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs::setOpener([] { return std::make_shared<prefs::MemoryPreferenceStore>(); });
+    LanguageSettings::setDeviceLocales([] { return QStringList{"en-GB"}; });
+    ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().restore()));
+    Theme::loadBrandFont();
+    view.engine()->addImportPath("qrc:/");
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1200, 800);
+    view.setSource(QUrl("qrc:/Veltrisa/App/AppRoot.qml"));
+    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
+    ASSERT_NE(view.rootObject(), nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  void TearDown() override {
+    LanguageSettings::setDeviceLocales({});
+    prefs::setOpener({});
+  }
+  void click(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, c.toPoint());
+  }
+  QQuickItem* item(const QString& name) { return findItem(view.rootObject(), name); }
+  QQuickView view;
+};
+
+TEST_F(AppRootScreen, TabsKeepTheirPagesAndFollowTheLanguage) {
+  ASSERT_NE(item("tab-today"), nullptr);
+  EXPECT_NE(item("tab-library"), nullptr) << "a fresh install has the reference tabs";
+  EXPECT_EQ(item("tab-learn"), nullptr);
+  EXPECT_EQ(labelOf(item("tab-today")), "Home");
+  auto* atlasPage = item("page-atlas");
+  ASSERT_NE(atlasPage, nullptr);
+  EXPECT_FALSE(atlasPage->property("active").toBool()) << "the atlas waits for its tab";
+
+  click(item("tab-atlas"));
+  EXPECT_TRUE(atlasPage->property("active").toBool());
+  QObject* atlasContent = atlasPage->property("item").value<QObject*>();
+  click(item("tab-today"));
+  EXPECT_EQ(atlasPage->property("item").value<QObject*>(), atlasContent) << "the atlas page stays alive";
+
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("de"))));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return labelOf(item("tab-today")) == "Start"; }));
+  EXPECT_EQ(labelOf(item("tab-library")), "Bibliothek");
+  view.grabWindow().save("/tmp/shell-de.png");
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(std::nullopt)));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return labelOf(item("tab-today")) == "Home"; }));
+}
+
+TEST_F(AppRootScreen, TheLearnerLayoutAppearsWhenTheIntentBecomesLearn) {
+  OnboardingProfile::instance().update([](OnboardingProfile& p) { p.setIntent(AppIntent::learn); });
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return item("tab-learn") != nullptr; }));
+  EXPECT_EQ(item("tab-library"), nullptr);
+  EXPECT_EQ(labelOf(item("tab-today")), "Today");
+  OnboardingProfile::instance().update([](OnboardingProfile& p) { p.setIntent(std::nullopt); });
+}
+
+TEST_F(AppRootScreen, TheSignInRouteAnswersFalseWhenClosedByHand) {
+  ASSERT_TRUE(RootNavigator::instance().mounted());
+  QFuture<bool> answer = openSignInSheet();
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return item("signInScreen") != nullptr; }));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return !item("rootNavigator")->property("busy").toBool(); }));
+  click(item("signin_close"));
+  ASSERT_TRUE(veltrisa::testing::waitFor(answer));
+  EXPECT_FALSE(answer.result());
+}
+
+}  // namespace
