@@ -4,6 +4,7 @@
 
 #include "app/shell/change_counter.h"
 #include "app/shell/startup.h"
+#include "app/viewer/render_idle_controller.h"
 #include "platform/engine/ui_binding.h"
 
 namespace veltrisa::startup {
@@ -13,6 +14,7 @@ Plan defaultPlan() {
   p.loaders = {
       // {QStringLiteral("loadPackStore"), &loadPackStore},
   };
+  p.registerRenderIdleObserver = &registerRenderIdleObserver;
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] { engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource())); };
   return p;

@@ -32,9 +32,9 @@ double linearToSrgb(double c) {
 
 // The scene code speaks in physical light units (a sun of about 140000 lux, an image-based
 // light of about 24000); the renderer's lights and probe take a brightness near 1.
-double directionalBrightness(double lux) { return lux / 100000.0; }
+double directionalBrightness(double lux) { return lux / 175000.0; }
 double pointBrightness(double intensity) { return intensity / 1000000.0; }
-double probeExposure(double intensity) { return intensity / 24000.0; }
+double probeExposure(double intensity) { return intensity / 60000.0; }
 
 namespace {
 

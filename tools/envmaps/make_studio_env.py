@@ -62,8 +62,8 @@ def sky(d):
     x, y, z = d
     n = math.sqrt(x * x + y * y + z * z)
     y /= n
-    base = 0.030 + 0.045 * (0.5 + 0.5 * y)
-    glow = 0.10 * max(y, 0.0) ** 3
+    base = 0.0028 + 0.0045 * (0.5 + 0.5 * y)
+    glow = 0.012 * max(y, 0.0) ** 3
     g = base + glow
     to8 = lambda v: max(0, min(255, int(round((v ** (1 / 2.2)) * 255))))
     return bytes([to8(g * 0.95), to8(g * 0.98), to8(g * 1.06), 255])
