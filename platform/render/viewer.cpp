@@ -624,7 +624,7 @@ std::variant<std::shared_ptr<Material>, QString> Viewer::createMaterial(const QB
   m->desc_ = std::get<MaterialDescription>(std::move(parsed));
   const auto& d = m->desc_;
   const QString stem = d.name + QLatin1Char('_') + QString::number(qHash(bytes), 16);
-  QString qml = QStringLiteral("import QtQuick3D\nCustomMaterial {\n    shadingMode: CustomMaterial.Shaded\n");
+  QString qml = QStringLiteral("import QtQuick\nimport QtQuick3D\nCustomMaterial {\n    shadingMode: CustomMaterial.Shaded\n");
   qml += QStringLiteral("    fragmentShader: \"%1\"\n").arg(QUrl::fromLocalFile(writeShader(stem + QStringLiteral(".frag"), d.fragmentShader)).toString());
   if (!d.vertexShader.trimmed().isEmpty())
     qml += QStringLiteral("    vertexShader: \"%1\"\n").arg(QUrl::fromLocalFile(writeShader(stem + QStringLiteral(".vert"), d.vertexShader)).toString());
