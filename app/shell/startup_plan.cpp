@@ -22,6 +22,7 @@
 #include "app/userdata/account_sync.h"
 #include "app/userdata/icloud_kv_sync.h"
 #include "app/userdata/sync_domains.h"
+#include "app/viewer/render_idle_controller.h"
 #include "platform/engine/ui_binding.h"
 #include "platform/links/app_links.h"
 
@@ -51,6 +52,7 @@ Plan defaultPlan() {
       {QStringLiteral("loadViewMemory"), &loadViewMemory},
   };
   p.applyStartIntent = [] { applyStartIntent(OnboardingProfile::instance(), ReviewStore::instance().cardCount() > 0); };
+  p.registerRenderIdleObserver = &registerRenderIdleObserver;
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] {
     Theme::loadBrandFont();

@@ -1,7 +1,17 @@
 #pragma once
-// The renderer's frame scheduler as the host sees it: the host stops it once at quit,
-// through the exported C symbol below, looked up by name like any native entry point.
+// The renderer's frame scheduler: while it runs it asks the windows of the live viewers for
+// a frame every tick (at most the target frame rate, 60 per second without a target); a
+// set of pause reasons stops it, and it resumes only when the set is empty again. The host
+// stops it once at quit, through the exported C symbol below, looked up by name like any
+// native entry point.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
+#include <set>
+#include <vector>
+
+class QQuickWindow;
 
 extern "C" {
 // Stops the frame scheduler for the rest of the process; later calls do nothing.
@@ -13,19 +23,69 @@ namespace veltrisa::render {
 inline constexpr const char* kRendererLibraryBaseName = "VeltrisaPlatform";
 inline constexpr const char* kStopFrameSchedulerSymbol = "veltrisa_renderer_stop_frame_scheduler";
 
-class FrameScheduler {
+// Why rendering is paused. `explicitPause` belongs to the app's idle keeper; the renderer
+// sets the others itself (the application not active, a window without a usable surface).
+enum class PauseReason { explicitPause, lifecycle, surface };
+
+class FrameScheduler : public QObject {
+  Q_OBJECT
  public:
   static FrameScheduler& instance();
+
+  // --- stop at quit ---
   bool stopped() const { return stopped_; }
   int stopCalls() const { return stopCalls_; }
   void stop();
   // Called when the scheduler stops (the renderer halts its frame loop there).
   void setOnStop(std::function<void()> f) { onStop_ = std::move(f); }
 
+  // --- pause reasons ---
+  void addPauseReason(PauseReason reason);
+  void removePauseReason(PauseReason reason);
+  bool hasPauseReason(PauseReason reason) const { return reasons_.count(reason) != 0; }
+  bool hasPauseReasons() const { return !reasons_.empty(); }
+  // The scheduler's own paused mark (set by whoever pauses or resumes it).
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+  // The resume action: starts ticking again when no reason is left.
+  void resume();
+  // True while frames are being driven.
+  bool running() const { return tick_.isActive(); }
+
+  // Wakes a paused scheduler for one frame without changing its reasons (a scene change).
+  void requestFrame();
+
+  // 0 means no target (a tick per 16 ms); 30 caps the driven frames at 30 per second.
+  void setTargetFrameRate(int fps);
+  int targetFrameRate() const { return targetFps_; }
+  int tickIntervalMs() const;
+
+  // The windows of live viewers; a window goes when its last viewer goes.
+  void attachWindow(QQuickWindow* window);
+  void detachWindow(QQuickWindow* window);
+
+  // Frames driven since start (for tests and the benchmark).
+  quint64 ticks() const { return ticks_; }
+
+  // Back to the start state (tests).
+  void resetForTesting();
+
+ signals:
+  void pausedChanged();
+
  private:
+  FrameScheduler();
+  void updateTicking();
+  void onTick();
   bool stopped_ = false;
   int stopCalls_ = 0;
   std::function<void()> onStop_;
+  std::set<PauseReason> reasons_;
+  bool paused_ = false;
+  int targetFps_ = 0;
+  quint64 ticks_ = 0;
+  QTimer tick_;
+  std::vector<std::pair<QPointer<QQuickWindow>, int>> windows_;
 };
 
 }  // namespace veltrisa::render

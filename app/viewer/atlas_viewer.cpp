@@ -1,0 +1,138 @@
+#include "app/viewer/atlas_viewer.h"
+
+#include <QDateTime>
+
+#include "app/shell/async.h"
+#include "app/viewer/orbit_camera.h"
+#include "app/viewer/render_idle_controller.h"
+
+namespace veltrisa {
+namespace {
+std::optional<qint64> g_lastRelease;
+std::function<qint64()> g_nowMs;
+qint64 nowMs() { return g_nowMs ? g_nowMs() : QDateTime::currentMSecsSinceEpoch(); }
+}  // namespace
+
+void ViewerReleaseClock::stamp() { g_lastRelease = nowMs(); }
+qint64 ViewerReleaseClock::remainingMs() {
+  if (!g_lastRelease) return 0;
+  return std::max<qint64>(0, kGapMs - (nowMs() - *g_lastRelease));
+}
+void ViewerReleaseClock::setClockForTesting(std::function<qint64()> now) { g_nowMs = std::move(now); }
+void ViewerReleaseClock::resetForTesting() {
+  g_lastRelease.reset();
+  g_nowMs = nullptr;
+}
+
+AtlasViewerEnvironment& AtlasViewerEnvironment::instance() {
+  static auto* e = new AtlasViewerEnvironment();
+  return *e;
+}
+
+AtlasViewerHost::AtlasViewerHost(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, false);
+  gapTimer_.setSingleShot(true);
+  connect(&gapTimer_, &QTimer::timeout, this, &AtlasViewerHost::checkGap);
+}
+
+AtlasViewerHost::~AtlasViewerHost() { dispose(); }
+
+ModelChoice AtlasViewerHost::modelChoice() const {
+  ModelChoice c;
+  c.whole = wholeBody_;
+  if (!wholeBody_) c.limb = Limb(limb_);
+  c.female = wholeBody_ ? female_ : female_ && Limb(limb_) == Limb::trunk;  // a region is female only for the trunk
+  return c;
+}
+
+double AtlasViewerHost::startDistanceValue() const {
+  return startDistance(wholeBody_, Limb(limb_), distanceOverride_ > 0 ? std::optional(distanceOverride_) : std::nullopt);
+}
+
+QColor AtlasViewerHost::backgroundColor() const {
+  const auto& in = AtlasViewerEnvironment::instance().services.profile;
+  return viewerBackgroundSrgb(in.darkBackground());
+}
+
+void AtlasViewerHost::componentComplete() {
+  QQuickItem::componentComplete();
+  checkGap();
+}
+
+void AtlasViewerHost::checkGap() {
+  if (disposed_ || viewerAllowed_) return;
+  const qint64 wait = ViewerReleaseClock::remainingMs();
+  if (wait > 0) {
+    gapTimer_.start(int(wait));
+    return;
+  }
+  viewerAllowed_ = true;
+  emit viewerAllowedChanged();
+  startView();
+}
+
+void AtlasViewerHost::startView() {
+  if (!viewerAllowed_ || createdOnce_ || disposed_) return;
+  createdOnce_ = true;
+  heldForLoad_ = true;
+  RenderIdleController::instance().hold();
+  const auto& env = AtlasViewerEnvironment::instance();
+  const bool hd = hdEnabled(env.services.profile.tuning);
+  render::ViewerOptions o;
+  o.key = QStringLiteral("atlas-viewer-%1").arg(quintptr(this), 0, 16);
+  o.initialModel = bundleFile(QStringLiteral("assets/env/stub.glb"));
+  o.clearColor = viewerBackgroundColor(env.services.profile.darkBackground(), hd);
+  o.placeholderColor = backgroundColor();
+  o.eye = {0, 0.05, startDistanceValue()};
+  o.target = {0, 0, 0};
+  QPointer<AtlasViewerHost> self(this);
+  o.onCreated = [self](render::Viewer* v) {
+    if (self) self->onViewerCreated(v);
+  };
+  viewer_ = render::Viewer::create(this, o, this);
+}
+
+void AtlasViewerHost::onViewerCreated(render::Viewer* v) {
+  const auto& env = AtlasViewerEnvironment::instance();
+  if (disposed_ || !env.catalog) {
+    releaseLoadHold();
+    return;
+  }
+  controller_ = ModelController::create(v, env.catalog, modelChoice(), sideFilter_, visibleSystems_, env.services, this);
+  controller_->setDistance(startDistanceValue());
+  controller_->setViewDirection(ViewDir(viewDir_));
+  emit readyChanged();
+  if (!active_) controller_->setRendering(false);
+  if (onCreated) onCreated(controller_);
+  emit created();
+  QPointer<AtlasViewerHost> self(this);
+  async::whenFinished(controller_->loadVisibleParts(), this, [self](std::optional<QString>) {
+    if (self) self->releaseLoadHold();
+  });
+}
+
+void AtlasViewerHost::setActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  if (controller_) controller_->setRendering(on);
+  emit activeChanged();
+}
+
+void AtlasViewerHost::releaseLoadHold() {
+  if (!heldForLoad_) return;
+  heldForLoad_ = false;
+  RenderIdleController::instance().release();
+}
+
+void AtlasViewerHost::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  gapTimer_.stop();
+  if (viewer_) forgetViewerCaches(viewer_);
+  if (createdOnce_) ViewerReleaseClock::stamp();
+  releaseLoadHold();
+  if (controller_) controller_->dispose();
+  if (viewer_) viewer_->teardown();
+}
+
+}  // namespace veltrisa

@@ -1,0 +1,36 @@
+import QtQuick
+import Veltrisa.App
+
+// The human 3D viewer: a busy box in the background colour until the view may start and
+// has come up, then the view itself.
+Item {
+    id: root
+    property alias host: host
+    property alias wholeBody: host.wholeBody
+    property alias limb: host.limb
+    property alias female: host.female
+    property alias viewDir: host.viewDir
+    property alias active: host.active
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: host.backgroundColor
+    }
+    AtlasViewerHost {
+        id: host
+        anchors.fill: parent
+    }
+    Item {
+        anchors.fill: parent
+        visible: !host.viewerAllowed
+        Rectangle {
+            anchors.centerIn: parent
+            width: 28; height: 28; radius: 14
+            color: "transparent"
+            border.width: 3
+            border.color: Qt.rgba(0.6, 0.6, 0.6, 0.8)
+            RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite; running: !host.viewerAllowed }
+        }
+    }
+}

@@ -1,0 +1,232 @@
+#include "app/viewer/rendering_profile.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <cmath>
+
+#include "platform/files/paths.h"
+
+namespace veltrisa {
+namespace {
+
+struct ViewerProfile {
+  LightRig rig;
+  std::optional<QString> iblPath;
+  render::Entity sun = 0;
+  render::Vec3 keyDirection{0.5, -0.8, -0.7};
+};
+
+std::map<const render::Viewer*, ViewerProfile>& profiles() {
+  static auto* m = new std::map<const render::Viewer*, ViewerProfile>();
+  return *m;
+}
+
+std::map<QString, render::ColorGrading>& gradingCache() {
+  static auto* m = new std::map<QString, render::ColorGrading>();
+  return *m;
+}
+
+}  // namespace
+
+RenderTuning RenderTuning::fromMap(std::map<QString, QString> m) {
+  return RenderTuning([m = std::move(m)](const QString& k) -> std::optional<QString> {
+    auto it = m.find(k);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+std::optional<QString> RenderTuning::text(const QString& key) const {
+  if (!lookup_) return std::nullopt;
+  return lookup_(key);
+}
+
+bool RenderTuning::flag(const QString& key, bool def) const {
+  const auto t = text(key);
+  if (!t || t->isEmpty()) return def;
+  return *t == QLatin1String("1") || *t == QLatin1String("true");
+}
+
+double RenderTuning::number(const QString& key, double def) const {
+  const auto t = text(key);
+  if (!t) return def;
+  bool ok = false;
+  const double v = t->trimmed().toDouble(&ok);
+  return ok ? v : def;
+}
+
+bool hdEnabled(const RenderTuning& t) { return t.flag(QStringLiteral("hd"), true); }
+bool skyEnabled(const ProfileInputs& in) {
+  return hdEnabled(in.tuning) && in.darkBackground() && in.tuning.flag(QStringLiteral("sky"), true);
+}
+bool shadowsEnabled(const RenderTuning& t) { return hdEnabled(t) && t.flag(QStringLiteral("shadows"), false); }
+
+QColor viewerBackgroundSrgb(bool dark) { return dark ? QColor(10, 11, 13) : QColor(228, 224, 218); }
+
+QVector4D viewerBackgroundColor(bool dark, bool hd) {
+  const QColor c = viewerBackgroundSrgb(dark);
+  auto ch = [hd](int v) { return float(hd ? render::srgbToLinear(v / 255.0) : v / 255.0); };
+  return QVector4D(ch(c.red()), ch(c.green()), ch(c.blue()), 1.0f);
+}
+
+double renderPixelRatio(double dpr, bool lowPower) { return lowPower && dpr > 2 ? 2 : dpr; }
+
+render::Vec3 keyLightDirection(const RenderTuning& t) {
+  render::Vec3 d{0.5, -0.8, -0.7};
+  if (const auto text = t.text(QStringLiteral("keydir"))) {
+    const QStringList parts = text->split(QLatin1Char(','));
+    if (parts.size() == 3) {
+      bool ok[3];
+      const render::Vec3 v{parts[0].trimmed().toDouble(&ok[0]), parts[1].trimmed().toDouble(&ok[1]),
+                           parts[2].trimmed().toDouble(&ok[2])};
+      if (ok[0] && ok[1] && ok[2] && v.length() > 0) d = v;
+    }
+  }
+  return d.normalized();
+}
+
+render::ColorGrading buildColorGrading(const RenderTuning& t) {
+  auto keyText = [&](const char* k) { return t.text(QLatin1String(k)).value_or(QStringLiteral("null")); };
+  const QString key = keyText("tone") + QLatin1Char('|') + keyText("exposure") + QLatin1Char('|') + keyText("contrast") +
+                      QLatin1Char('|') + keyText("saturation");
+  if (auto it = gradingCache().find(key); it != gradingCache().end()) return it->second;
+  render::ColorGrading g;
+  const QString tone = t.text(QStringLiteral("tone")).value_or(QString());
+  g.toneMapper = tone == QLatin1String("aces")      ? render::ToneMapper::aces
+                 : tone == QLatin1String("filmic")  ? render::ToneMapper::filmic
+                 : tone == QLatin1String("neutral") ? render::ToneMapper::pbrNeutral
+                 : tone == QLatin1String("legacy")  ? render::ToneMapper::acesLegacy
+                                                    : render::ToneMapper::agx;
+  g.exposure = t.number(QStringLiteral("exposure"), 0.8);
+  g.contrast = t.number(QStringLiteral("contrast"), 1.1);
+  g.saturation = t.number(QStringLiteral("saturation"), 1.1);
+  gradingCache()[key] = g;
+  return g;
+}
+
+LightRig humanLightRig(bool wholeBody, const RenderTuning& t) {
+  return [wholeBody, t](render::Viewer& v) {
+    const bool hd = hdEnabled(t);
+    const double g = hd ? t.number(QStringLiteral("points"), 0) : 1;
+    const double s = wholeBody ? 1.6 : 1;
+    if (!hd) {
+      render::LightDesc fill;
+      fill.intensity = 90000;
+      fill.direction = render::Vec3{-1, -0.6, -0.4}.normalized();
+      v.addLight(fill);
+    }
+    struct P {
+      render::Vec3 pos;
+      double base;
+    };
+    std::vector<P> lights{{{-1.8, 0.6, 0.4}, 2'600'000}, {{0.2, 0.4, -1.8}, 1'800'000}, {{0.2, 0.4, 1.8}, 1'400'000},
+                          {{1, -1.4, 0}, 500'000}};
+    if (wholeBody) lights.push_back({{-1.6, -1, 0}, 1'200'000});
+    for (const P& p : lights) {
+      render::LightDesc l;
+      l.type = render::LightDesc::Type::point;
+      l.position = p.pos * s;
+      l.intensity = g * p.base * s * s;
+      l.falloff = 6 * s;
+      l.direction = {0, 0, 0};
+      l.innerCone = 0.39269908169872414;
+      l.outerCone = 0.7853981633974483;
+      v.addLight(l);
+    }
+  };
+}
+
+QString bundleFile(const QString& assetsPath) {
+  QString rel = assetsPath;
+  if (rel.startsWith(QLatin1String("assets/"))) rel = rel.mid(7);
+  return paths::assetPath(rel);
+}
+
+void applyRenderProfile(render::Viewer& viewer, const ProfileInputs& in, const LightRig& rig) {
+  profiles()[&viewer].rig = rig;
+  applyLighting(viewer, in);
+}
+
+void applyBackground(render::Viewer& viewer, const ProfileInputs& in) {
+  if (skyEnabled(in)) viewer.setSkybox(bundleFile(kSkyPath));
+  else viewer.setSolidBackground(viewerBackgroundColor(in.darkBackground(), hdEnabled(in.tuning)));
+}
+
+void applyLighting(render::Viewer& viewer, const ProfileInputs& in) {
+  ViewerProfile& p = profiles()[&viewer];
+  const RenderTuning& t = in.tuning;
+  if (skyEnabled(in)) applyBackground(viewer, in);
+  else viewer.setSolidBackground(viewerBackgroundColor(in.darkBackground(), hdEnabled(t)));
+  if (hdEnabled(t)) {
+    if (p.iblPath != kIblPath) {
+      viewer.setIndirectLight(bundleFile(kIblPath), t.number(QStringLiteral("ibl"), 24000));
+      p.iblPath = kIblPath;
+    }
+    if (p.rig) p.rig(viewer);
+    p.keyDirection = keyLightDirection(t);
+    render::LightDesc sun;
+    sun.intensity = t.number(QStringLiteral("sun"), 140000);
+    sun.direction = p.keyDirection;
+    sun.castShadows = shadowsEnabled(t);
+    p.sun = viewer.addLight(sun);
+    viewer.setShadows(shadowsEnabled(t));
+    if (shadowsEnabled(t)) {
+      render::ShadowOptions o;
+      o.mapSize = int(std::lround(t.number(QStringLiteral("shadowmap"), 1024)));
+      o.screenSpaceContactShadows = t.flag(QStringLiteral("contact"), true);
+      o.contactDistance = t.number(QStringLiteral("contactdist"), 0.03);
+      viewer.setShadowOptions(p.sun, o);
+    }
+    updateCameraLight(viewer);
+    applyAmbientOcclusionAndAA(viewer, in);
+    viewer.setBloom(0);
+    viewer.setDithering(true);
+    viewer.setColorGrading(buildColorGrading(t));
+  } else {
+    viewer.setShadows(false);
+    viewer.removeIndirectLight();
+    p.iblPath.reset();
+    viewer.setAmbientOcclusion(render::AmbientOcclusion{});
+    viewer.setAntiAliasing({false, true, false});
+    viewer.setColorGrading(std::nullopt);
+    if (p.rig) p.rig(viewer);
+  }
+}
+
+void applyAmbientOcclusionAndAA(render::Viewer& viewer, const ProfileInputs& in) {
+  const RenderTuning& t = in.tuning;
+  if (!hdEnabled(t) || !viewer.active()) return;
+  const bool low = in.lowPower();
+  render::AmbientOcclusion ao;
+  ao.groundTruth = t.text(QStringLiteral("aotype")) == QStringLiteral("gtao");
+  ao.radius = t.number(QStringLiteral("aoradius"), 0.06);
+  ao.power = t.number(QStringLiteral("aopower"), 1.6);
+  ao.bias = 0.0005;
+  ao.resolution = t.number(QStringLiteral("aores"), 0.5);
+  ao.intensity = t.number(QStringLiteral("aoint"), 2);
+  ao.bilateralThreshold = 0.05;
+  ao.quality = render::AoQuality(std::clamp(int(std::lround(t.number(QStringLiteral("aoq"), 1))), 0, 3));
+  ao.enabled = t.flag(QStringLiteral("ao"), !low);
+  viewer.setAmbientOcclusion(ao);
+  viewer.setAntiAliasing({t.flag(QStringLiteral("msaa"), !low), t.flag(QStringLiteral("fxaa"), true),
+                          t.flag(QStringLiteral("taa"), false)});
+  if (const auto rq = t.text(QStringLiteral("rq"));
+      rq && QStringList{QStringLiteral("low"), QStringLiteral("medium"), QStringLiteral("high"), QStringLiteral("ultra")}.contains(*rq))
+    viewer.setRenderQuality(*rq);
+  render::FrameScheduler::instance().setTargetFrameRate(in.batteryQuality() ? 30 : 0);
+}
+
+void updateCameraLight(render::Viewer& viewer) {
+  auto it = profiles().find(&viewer);
+  if (it == profiles().end() || !it->second.sun) return;
+  const render::Mat4 m = viewer.cameraModelMatrix();
+  const render::Vec3 k = it->second.keyDirection;
+  const render::Vec3 world{m.at(0, 0) * k.x + m.at(0, 1) * k.y + m.at(0, 2) * k.z,
+                           m.at(1, 0) * k.x + m.at(1, 1) * k.y + m.at(1, 2) * k.z,
+                           m.at(2, 0) * k.x + m.at(2, 1) * k.y + m.at(2, 2) * k.z};
+  viewer.setLightDirection(it->second.sun, world.normalized());
+}
+
+void forgetViewerCaches(render::Viewer* viewer) { profiles().erase(viewer); }
+
+}  // namespace veltrisa

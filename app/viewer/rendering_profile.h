@@ -1,0 +1,76 @@
+#pragma once
+// The one lighting and image profile of every 3D view (image-based light, sky on the dark
+// background, a key light fixed to the camera, ambient occlusion, anti-aliasing, colour
+// grading), the scene light rigs, and the rendering half of the viewer settings: background
+// colours, the pixel-ratio cap and the sRGB to linear conversion. Every value is a named
+// tuning setting with a fixed default; the settings stores are read through `ProfileInputs`.
+#include <QColor>
+#include <QString>
+#include <QVector4D>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/shell/enums.h"
+#include "platform/render/frame_scheduler.h"
+#include "platform/render/viewer.h"
+
+namespace veltrisa {
+
+// The tuning table: key -> text, empty in the shipped configuration.
+class RenderTuning {
+ public:
+  using Lookup = std::function<std::optional<QString>(const QString&)>;
+  RenderTuning() = default;
+  explicit RenderTuning(Lookup lookup) : lookup_(std::move(lookup)) {}
+  static RenderTuning fromMap(std::map<QString, QString> m);
+  // No entry: the default; "1" or "true": on; any other text: off.
+  bool flag(const QString& key, bool def) const;
+  double number(const QString& key, double def) const;
+  std::optional<QString> text(const QString& key) const;
+
+ private:
+  Lookup lookup_;
+};
+
+// What the profile reads of the viewer settings (the background and quality stores).
+struct ProfileInputs {
+  RenderTuning tuning;
+  std::function<bool()> darkBackground = [] { return true; };
+  std::function<bool()> lowPower = [] { return false; };
+  std::function<bool()> batteryQuality = [] { return false; };
+};
+
+inline const QString kIblPath = QStringLiteral("assets/env/studio_ibl.ktx");
+inline const QString kSkyPath = QStringLiteral("assets/env/studio_sky.ktx");
+
+bool hdEnabled(const RenderTuning& t);
+bool skyEnabled(const ProfileInputs& in);
+bool shadowsEnabled(const RenderTuning& t);
+
+// The background colour as the user sees it (sRGB, opaque) and as the renderer clears.
+QColor viewerBackgroundSrgb(bool dark);
+QVector4D viewerBackgroundColor(bool dark, bool hd);
+// The device pixel ratio capped at 2 in low-power mode.
+double renderPixelRatio(double devicePixelRatio, bool lowPower);
+
+render::Vec3 keyLightDirection(const RenderTuning& t);
+render::ColorGrading buildColorGrading(const RenderTuning& t);
+
+using LightRig = std::function<void(render::Viewer&)>;
+// The human model's fill lights (a fifth one for the whole body).
+LightRig humanLightRig(bool wholeBody, const RenderTuning& t);
+
+void applyRenderProfile(render::Viewer& viewer, const ProfileInputs& in, const LightRig& rig);
+void applyLighting(render::Viewer& viewer, const ProfileInputs& in);
+void applyBackground(render::Viewer& viewer, const ProfileInputs& in);
+void applyAmbientOcclusionAndAA(render::Viewer& viewer, const ProfileInputs& in);
+// Turns the key light with the camera: its direction is fixed in camera space.
+void updateCameraLight(render::Viewer& viewer);
+// Drops a viewer from the profile's per-viewer state.
+void forgetViewerCaches(render::Viewer* viewer);
+
+// Resolves a bundle path ("assets/env/...") to the file on this machine.
+QString bundleFile(const QString& assetsPath);
+
+}  // namespace veltrisa

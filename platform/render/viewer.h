@@ -1,0 +1,288 @@
+#pragma once
+// A renderer viewer: one 3D view with its scene, camera, lights, environment and view
+// options, built over Qt Quick 3D from scene nodes made at run time. Scene code talks to
+// it in entities (integer handles of the nodes of loaded assets and of lights), material
+// instances with named parameters and five visibility layers. A viewer is "no longer
+// active" once its teardown has begun: asset destroys become no-ops and picks are never
+// answered.
+#include <QColor>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QString>
+#include <QVector4D>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "platform/render/gltf_io.h"
+#include "platform/render/material.h"
+#include "platform/render/math3d.h"
+
+class QQuickItem;
+class QQmlComponent;
+class QQmlEngine;
+class QQuickWindow;
+
+namespace veltrisa::render {
+
+using Entity = quint32;   // 0 is no entity
+using AssetId = quint32;  // 0 is no asset
+inline constexpr int kLayerCount = 5;
+
+struct Box {
+  Vec3 centre, halfExtent;
+};
+
+struct PickAnswer {
+  Entity entity = 0;  // 0: nothing under the pixel
+  double x = 0, y = 0;  // fragment window coordinates, physical pixels from the top left
+  double depth = 1;     // window depth 0..1 under the viewer's projection
+};
+
+struct ViewerOptions {
+  QString key;                 // stable identity of the view
+  QString initialModel;        // a glTF binary shown as the start scene (may be empty)
+  QVector4D clearColor{0, 0, 0, 1};  // linear colour
+  QColor placeholderColor{Qt::black};  // shown (with a busy indicator) until ready
+  Vec3 eye{0, 0, 1}, target{0, 0, 0};
+  std::function<void(class Viewer*)> onCreated;
+};
+
+struct LightDesc {
+  enum class Type { directional, point } type = Type::directional;
+  std::array<double, 3> color{1, 1, 1};
+  double intensity = 0;  // lux for a directional light, candela-like for a point light
+  bool castShadows = false;
+  Vec3 position, direction{0, -1, 0};
+  double falloff = 1;  // point light radius
+  double innerCone = 0, outerCone = 0;  // spot cones (unused by point lights)
+};
+
+struct ShadowOptions {
+  int mapSize = 1024;
+  bool screenSpaceContactShadows = false;
+  double contactDistance = 0.03;
+};
+
+enum class AoQuality { low, medium, high, ultra };
+struct AmbientOcclusion {
+  bool enabled = false;
+  bool groundTruth = false;  // the other kind is scalable ambient occlusion
+  double radius = 0.3, power = 1, bias = 0.0005, resolution = 0.5, intensity = 1, bilateralThreshold = 0.05;
+  AoQuality quality = AoQuality::low;
+};
+
+struct AntiAliasing {
+  bool msaa = false, fxaa = false, taa = false;
+};
+
+enum class ToneMapper { agx, aces, acesLegacy, filmic, pbrNeutral, linear };
+struct ColorGrading {
+  ToneMapper toneMapper = ToneMapper::agx;
+  double exposure = 0, contrast = 1, saturation = 1;
+  friend bool operator==(const ColorGrading&, const ColorGrading&) = default;
+};
+
+// What a viewer reports of its state (tests and logs read it).
+struct ViewState {
+  bool shadows = false;
+  AmbientOcclusion ao;
+  AntiAliasing aa;
+  std::optional<ColorGrading> grading;
+  QString renderQuality;
+  double bloom = 0;
+  bool dithering = false;
+  bool sky = false;
+  QString skyPath, iblPath;
+  double iblIntensity = 0;
+  QVector4D clearColor;
+};
+
+class Viewer : public QObject {
+  Q_OBJECT
+ public:
+  // Builds the view inside `host` (filling it). The created callback runs once the start
+  // scene is up and the first frame has been drawn.
+  static Viewer* create(QQuickItem* host, ViewerOptions options, QObject* owner = nullptr);
+  ~Viewer() override;
+
+  const QString& key() const { return options_.key; }
+  bool ready() const { return ready_; }
+  bool active() const { return active_; }
+  // Begins the teardown: the view leaves the screen and the viewer stops answering.
+  void teardown();
+
+  // Rendering of this view on or off.
+  void setRendering(bool on);
+  bool rendering() const { return rendering_; }
+
+  // --- assets ---
+  // Loads a glTF binary from a path or a file:// URI. Parsing runs off the UI thread; the
+  // future completes on the UI thread with the asset, or fails with the reason.
+  QFuture<AssetId> loadAsset(const QString& pathOrUri, bool addToScene);
+  // Synchronous form of the same (the start scene, tools).
+  std::variant<AssetId, QString> loadAssetNow(const QString& pathOrUri, bool addToScene);
+  std::vector<Entity> entitiesOf(AssetId asset) const;  // file order
+  QString nameOf(Entity e) const;
+  void setRootTransform(AssetId asset, const Mat4& m);
+  void setShadowCasting(AssetId asset, bool cast, bool receive);
+  void destroyAsset(AssetId asset);
+  bool hasAsset(AssetId asset) const { return assets_.count(asset) != 0; }
+  int assetCount() const { return int(assets_.size()); }
+
+  // --- entities ---
+  bool isRenderable(Entity e) const;
+  MaterialInstance* materialOf(Entity e) const;  // primitive 0
+  void setMaterial(Entity e, MaterialInstance* m);  // primitive 0
+  void setLayer(Entity e, int layer);
+  int layerOf(Entity e) const;
+  void setLayerEnabled(int layer, bool on);
+  bool layerEnabled(int layer) const { return layer >= 0 && layer < kLayerCount && layers_[layer]; }
+  void addToScene(Entity e);
+  void removeFromScene(Entity e);
+  bool inScene(Entity e) const;
+  // Drawn now: in the scene, on an enabled layer, rendering on.
+  bool isDrawn(Entity e) const;
+  std::optional<Box> localBox(Entity e) const;
+  Mat4 localTransform(Entity e) const;
+  void setLocalTransform(Entity e, const Mat4& m);
+  Mat4 worldTransform(Entity e) const;
+
+  // --- camera ---
+  void lookAt(const Vec3& eye, const Vec3& target, const Vec3& up = {0, 1, 0});
+  Mat4 cameraModelMatrix() const { return cameraModel_; }
+  Mat4 viewMatrix() const;
+  Mat4 projectionMatrix() const;
+  QSize viewportSize() const;  // physical pixels
+  double devicePixelRatio() const;
+  double verticalFov() const { return fovY_; }
+
+  // --- materials ---
+  std::variant<std::shared_ptr<Material>, QString> createMaterial(const QByteArray& fileBytes);
+  MaterialInstance* createInstance(const std::shared_ptr<Material>& material);
+  MaterialInstance* createStandardInstance(bool blended);
+  void destroyInstance(MaterialInstance* instance);
+  void destroyMaterial(const std::shared_ptr<Material>& material);
+  int liveInstances() const { return int(instances_.size()); }
+
+  // --- lights and environment ---
+  Entity addLight(const LightDesc& light);
+  void setLightDirection(Entity light, const Vec3& direction);
+  std::optional<Vec3> lightDirection(Entity light) const;
+  std::optional<LightDesc> lightOf(Entity light) const;
+  void setShadowOptions(Entity light, const ShadowOptions& o);
+  void removeLight(Entity light);
+  std::vector<Entity> lights() const;
+  void setIndirectLight(const QString& ktxPath, double intensity);
+  void removeIndirectLight();
+  void setSkybox(const QString& ktxPath);
+  void setSolidBackground(const QVector4D& linearColor);
+  void setShadows(bool on);
+  void setAmbientOcclusion(const AmbientOcclusion& ao);
+  void setAntiAliasing(const AntiAliasing& aa);
+  void setColorGrading(std::optional<ColorGrading> grading);
+  void setRenderQuality(const QString& level);
+  void setBloom(double strength);
+  void setDithering(bool on);
+  const ViewState& viewState() const { return state_; }
+
+  // --- picking ---
+  // Asks for the entity under a pixel (rows counted from the bottom); the answer comes
+  // once, later, on the UI thread; a viewer that is no longer active never answers.
+  void pick(int x, int yFromBottom, std::function<void(PickAnswer)> answer);
+
+  // The view item (for grabbing frames).
+  QQuickItem* item() const { return root_; }
+  QQuickWindow* window() const;
+
+ signals:
+  void readyChanged();
+
+ private:
+  struct EntityRec {
+    AssetId asset = 0;
+    Entity parent = 0;
+    QString name;
+    QPointer<QObject> node;
+    std::vector<QPointer<QObject>> models;  // renderables: primitive 0 first
+    MaterialInstance* material = nullptr;
+    std::optional<Box> box;
+    Mat4 local;
+    int layer = 0;
+    bool inScene = true;
+    bool renderable = false;
+    bool light = false;
+    LightDesc lightDesc;
+  };
+  struct AssetRec {
+    QPointer<QObject> root;
+    std::vector<Entity> entities;
+    Mat4 rootTransform;
+    std::shared_ptr<const MeshFile> file;
+    std::vector<MaterialInstance*> fileMaterials;
+  };
+
+  explicit Viewer(ViewerOptions options, QObject* owner);
+  QObject* make(const QString& type, QObject* parent);
+  QObject* makeFromSource(const QString& qml, QObject* parent, bool sceneNode);
+  AssetId buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene);
+  void applyTransform(QObject* node, const Mat4& m);
+  void refreshVisibility(const EntityRec& e);
+  void becomeReady();
+  void answerPicks();
+  std::optional<std::pair<Entity, Vec3>> castRay(const Vec3& from, const Vec3& to) const;
+  struct PendingPick {
+    int x, yFromBottom;
+    std::function<void(PickAnswer)> answer;
+  };
+  std::vector<PendingPick> pendingPicks_;
+  void setEnv(const char* name, const QVariant& v);
+  void rebuildEffects();
+  QObject* scene() const;
+  QObject* camera() const;
+  QObject* env() const;
+
+  ViewerOptions options_;
+  QPointer<QQuickItem> root_;
+  QPointer<QQuickItem> view_;
+  QPointer<QQuickWindow> window_;
+  QQmlEngine* engine_ = nullptr;
+  std::map<QString, QQmlComponent*> components_;
+  bool ready_ = false;
+  bool active_ = true;
+  bool rendering_ = true;
+  std::array<bool, kLayerCount> layers_{true, true, true, true, true};
+  std::map<Entity, EntityRec> entities_;
+  std::map<AssetId, AssetRec> assets_;
+  QHash<QObject*, Entity> entityOfModel_;
+  std::vector<std::unique_ptr<MaterialInstance>> instances_;
+  std::vector<std::shared_ptr<Material>> materials_;
+  Entity nextEntity_ = 1;
+  AssetId nextAsset_ = 1;
+  Mat4 cameraModel_;
+  double fovY_ = 0.7853981633974483;  // 45 degrees
+  double zNear_ = 0.05, zFar_ = 100;
+  ViewState state_;
+  QPointer<QObject> gradingEffect_;
+  QPointer<QObject> probeTexture_, skyTexture_;
+};
+
+// Light units of the scene code to the renderer's brightness scale.
+double directionalBrightness(double lux);
+double pointBrightness(double intensity);
+double probeExposure(double intensity);
+
+// sRGB (0..1) to linear light, per channel.
+double srgbToLinear(double c);
+double linearToSrgb(double c);
+
+}  // namespace veltrisa::render

@@ -1,0 +1,163 @@
+// The renderer layer on a real view: assets, entities, layers, camera matrices, picking.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/render/frame_scheduler.h"
+#include "platform/render/viewer.h"
+#include "render/fixture_models.h"
+#include "render/scene_window.h"
+
+namespace veltrisa::render {
+namespace {
+
+using veltrisa::testing::SceneWindow;
+
+struct ViewerFixture : ::testing::Test {
+  QTemporaryDir dir;
+  QString twoBoxes;
+  std::unique_ptr<SceneWindow> win;
+  Viewer* viewer = nullptr;
+  void SetUp() override {
+    twoBoxes = dir.filePath(QStringLiteral("two.glb"));
+    ASSERT_TRUE(fixtures::writeBoxes(twoBoxes, {{QStringLiteral("left_box"), {-0.3, 0, 0}, {0.2, 0.2, 0.2}, {0.9, 0.2, 0.2, 1}},
+                                                 {QStringLiteral("right_box"), {0.3, 0, 0}, {0.2, 0.2, 0.2}, {0.2, 0.3, 0.9, 1}}}));
+    win = std::make_unique<SceneWindow>();
+    ViewerOptions o;
+    o.key = QStringLiteral("test");
+    o.clearColor = {float(srgbToLinear(228 / 255.0)), float(srgbToLinear(224 / 255.0)), float(srgbToLinear(218 / 255.0)), 1};
+    o.eye = {0, 0, 2.5};
+    viewer = Viewer::create(win->host(), o, win->host());
+    ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return viewer->ready(); }));
+    viewer->addLight({LightDesc::Type::directional, {1, 1, 1}, 140000, false, {}, Vec3{0.5, -0.8, -0.7}.normalized()});
+  }
+  AssetId load(const QString& path) {
+    auto f = viewer->loadAsset(path, true);
+    EXPECT_TRUE(veltrisa::testing::waitFor(f));
+    return f.result();
+  }
+};
+
+TEST_F(ViewerFixture, EntitiesComeInFileOrderWithNamesBoxesAndMaterials) {
+  const AssetId a = load(twoBoxes);
+  const auto es = viewer->entitiesOf(a);
+  ASSERT_EQ(es.size(), 2u);
+  EXPECT_EQ(viewer->nameOf(es[0]), QStringLiteral("left_box"));
+  EXPECT_EQ(viewer->nameOf(es[1]), QStringLiteral("right_box"));
+  EXPECT_TRUE(viewer->isRenderable(es[0]));
+  const auto box = viewer->localBox(es[0]);
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->centre.x, -0.3, 1e-6);
+  EXPECT_NEAR(box->halfExtent.y, 0.2, 1e-6);
+  MaterialInstance* m = viewer->materialOf(es[1]);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m->param(QStringLiteral("baseColorFactor"))->z(), 0.9, 1e-6);
+}
+
+TEST_F(ViewerFixture, CorruptAndMissingFilesFailTheLoadWithAReason) {
+  QFile bad(dir.filePath(QStringLiteral("bad.glb")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray("glTF\x02\x00\x00\x00garbage-garbage-garbage", 31));
+  bad.close();
+  for (const QString& path : {bad.fileName(), dir.filePath(QStringLiteral("none.glb"))}) {
+    auto f = viewer->loadAsset(path, true);
+    ASSERT_TRUE(veltrisa::testing::waitFor(f));
+    bool failed = false;
+    try {
+      f.waitForFinished();
+      (void)f.result();
+    } catch (const std::exception& e) {
+      failed = true;
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+    }
+    EXPECT_TRUE(failed) << path.toStdString();
+  }
+  EXPECT_EQ(viewer->assetCount(), 0);
+}
+
+TEST_F(ViewerFixture, ProjectionGivesTheHalfAngleTangentsAndTheViewInvertsTheCamera) {
+  viewer->lookAt({1, 2, 3}, {0, 0.5, 0});
+  const Mat4 p = viewer->projectionMatrix();
+  const QSize s = viewer->viewportSize();
+  EXPECT_NEAR(1 / std::abs(p.at(1, 1)), std::tan(viewer->verticalFov() / 2), 1e-12);
+  EXPECT_NEAR(1 / std::abs(p.at(0, 0)), std::tan(viewer->verticalFov() / 2) * s.width() / s.height(), 1e-12);
+  const Mat4 vm = viewer->viewMatrix() * viewer->cameraModelMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(vm.m[i], Mat4::identity().m[i], 1e-12);
+  EXPECT_EQ(viewer->cameraModelMatrix().translation(), (Vec3{1, 2, 3}));
+  // The target lies straight ahead: view space (0, 0, -distance).
+  const Vec3 t = viewer->viewMatrix().transformPoint({0, 0.5, 0});
+  EXPECT_NEAR(t.x, 0, 1e-12);
+  EXPECT_NEAR(t.y, 0, 1e-12);
+  EXPECT_NEAR(t.z, -std::sqrt(1 + 2.25 + 9), 1e-12);
+}
+
+TEST_F(ViewerFixture, APickedDepthUnprojectsOntoThePart) {
+  const AssetId a = load(twoBoxes);
+  const Entity right = viewer->entitiesOf(a)[1];
+  // Project the centre of the right box's front face to a pixel, pick there.
+  const Mat4 pv = viewer->projectionMatrix() * viewer->viewMatrix();
+  const QSize s = viewer->viewportSize();
+  const Vec4 clip = pv * Vec4{0.3, 0.05, 0.2, 1};
+  const int px = int(std::lround((clip.x / clip.w + 1) / 2 * s.width()));
+  const int pyTop = int(std::lround((1 - clip.y / clip.w) / 2 * s.height()));
+  std::optional<PickAnswer> got;
+  viewer->pick(px, s.height() - pyTop, [&](PickAnswer a) { got = a; });
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->entity, right);
+  const Mat4 inv = *pv.inverted();
+  const Vec4 w = inv * Vec4{2 * got->x / s.width() - 1, 1 - 2 * got->y / s.height(), 2 * got->depth - 1, 1};
+  EXPECT_NEAR(w.x / w.w, 0.3, 0.02);
+  EXPECT_NEAR(w.y / w.w, 0.05, 0.02);
+  EXPECT_NEAR(w.z / w.w, 0.2, 1e-3);
+}
+
+TEST_F(ViewerFixture, LayersAndSceneMembershipDecideWhatIsDrawnAndPicked) {
+  const AssetId a = load(twoBoxes);
+  const Entity left = viewer->entitiesOf(a)[0];
+  viewer->setLayer(left, 2);
+  EXPECT_TRUE(viewer->isDrawn(left));
+  viewer->setLayerEnabled(2, false);
+  EXPECT_FALSE(viewer->isDrawn(left));
+  viewer->setLayerEnabled(2, true);
+  viewer->removeFromScene(left);
+  EXPECT_FALSE(viewer->isDrawn(left));
+  // Nothing is picked where the removed box was.
+  const Mat4 pv = viewer->projectionMatrix() * viewer->viewMatrix();
+  const QSize s = viewer->viewportSize();
+  const Vec4 clip = pv * Vec4{-0.3, 0, 0.2, 1};
+  const int px = int(std::lround((clip.x / clip.w + 1) / 2 * s.width()));
+  const int py = int(std::lround((clip.y / clip.w + 1) / 2 * s.height()));
+  std::optional<PickAnswer> got;
+  viewer->pick(px, py, [&](PickAnswer ans) { got = ans; });
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->entity, 0u);
+  viewer->addToScene(left);
+  EXPECT_TRUE(viewer->isDrawn(left));
+}
+
+TEST_F(ViewerFixture, TheLightBackgroundReachesTheScreenAsItsSrgbColour) {
+  const QImage img = win->grab();
+  const QColor c = img.pixelColor(3, 3);
+  EXPECT_NEAR(c.red(), 228, 2);
+  EXPECT_NEAR(c.green(), 224, 2);
+  EXPECT_NEAR(c.blue(), 218, 2);
+  viewer->setColorGrading(ColorGrading{ToneMapper::agx, 0.8, 1.1, 1.1});
+  const QColor g = win->grab().pixelColor(3, 3);
+  EXPECT_NEAR(g.red(), 228, 2);
+  EXPECT_NEAR(g.blue(), 218, 2);
+}
+
+TEST_F(ViewerFixture, AfterTeardownPicksAreNeverAnsweredAndDestroysDoNothing) {
+  const AssetId a = load(twoBoxes);
+  viewer->teardown();
+  EXPECT_FALSE(viewer->active());
+  bool answered = false;
+  viewer->pick(10, 10, [&](PickAnswer) { answered = true; });
+  veltrisa::testing::waitUntil([] { return false; }, 100);
+  EXPECT_FALSE(answered);
+  viewer->destroyAsset(a);
+  EXPECT_TRUE(viewer->hasAsset(a));
+}
+
+}  // namespace
+}  // namespace veltrisa::render
