@@ -172,12 +172,12 @@ def details_doc(names):
     models = [
         {"id": "heart", "title": "Heart", "subtitle": "Chambers, valves and coronary vessels", "asset": "assets/model/detail_heart.glb",
          "sources": ["bodyparts3d"], "species": None, "structures": ["heart", "coronary_arteries", "cardiac_veins"], "exclusiveLayers": False,
-         "credit": BP3D_CREDIT, "boundsMin": [-0.08, -0.08, -0.07], "boundsMax": [0.08, 0.08, 0.07], "focus": [0, 0, 0], "viewSize": 0.16,
+         "credit": BP3D_CREDIT, "boundsMin": [-0.06, -0.055, -0.055], "boundsMax": [0.06, 0.055, 0.055], "focus": [0, 0, 0], "viewSize": 0.16,
          "groups": [{"id": "chambers", "label": "Chambers"}, {"id": "valves", "label": "Valves"}, {"id": "vessels", "label": "Coronary vessels"}],
          "layers": ["Surface", "Inside"], "parts": [part(p) for p in heart_parts]},
         {"id": "teeth", "title": "Teeth", "subtitle": "The permanent teeth and gums", "asset": "assets/model/detail_teeth.glb",
          "sources": ["bodyparts3d"], "species": None, "structures": ["teeth"], "exclusiveLayers": False, "credit": BP3D_CREDIT,
-         "boundsMin": [-0.035, -0.03, -0.04], "boundsMax": [0.035, 0.03, 0.03], "focus": [0, 0, 0], "viewSize": 0.08,
+         "boundsMin": [-0.04, -0.03, -0.033], "boundsMax": [0.04, 0.03, 0.033], "focus": [0, 0, 0], "viewSize": 0.08,
          "groups": [{"id": "teeth", "label": "Teeth"}, {"id": "gums", "label": "Gums"}], "layers": ["Front teeth", "Premolars", "Molars"],
          "parts": [part(p) for p in teeth_parts]},
     ]
