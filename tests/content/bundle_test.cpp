@@ -133,8 +133,17 @@ TEST_F(Bundle, WithTheModelsEveryBoneAndMusclePartLinksAndEveryAssetExists) {
       }
   }
   mustLoad(animalContent());
+  // Every animal system file is there and holds a node for every mesh its structures name.
   for (const auto& sp : AnimalContent::loaded()->species())
-    for (const auto& sys : sp.systems) EXPECT_TRUE(QFile::exists(paths::assetPath(sys.asset))) << sys.asset.toStdString();
+    for (const auto& sys : sp.systems) {
+      QString error;
+      const auto meshes = veltrisa::testing::readGlbMeshes(paths::assetPath(sys.asset), &error);
+      EXPECT_FALSE(meshes.empty()) << sys.asset.toStdString() << ": " << error.toStdString();
+      for (const auto& s : AnimalContent::loaded()->structures())
+        if (s.system == sys.id)
+          for (const QString& mesh : s.meshes)
+            EXPECT_TRUE(meshes.count(mesh.toStdString())) << sys.asset.toStdString() << " has no node " << mesh.toStdString();
+    }
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ def animals_docs():
         sid = f"{sp}.{system}.{key}"
         pathologies = [a["id"] for a in other_data.ANIMAL_ARTICLES if sid in a["structures"]]
         structures.append({"id": sid, "species": sp, "system": f"{sp}.{system}", "title": title, "latin": latin, "region": region,
-                           "laterality": "paired" if paired else "unpaired", "meshes": [f"{sp}_{key}"], "shown": True,
+                           "laterality": "paired" if paired else "unpaired",
+                           "meshes": [f"{sp}_{key}_L", f"{sp}_{key}_R"] if paired else [f"{sp}_{key}"], "shown": True,
                            "fidelity": "schematic", "source": "veltrisa_schematic", "license": "CC BY 4.0",
                            "colour": "#e8dcc0" if system == "skeletal" else "#c87a6a", "summary": summary,
                            "keyPoints": ["Shown as a simple schematic shape of our own, placed where the structure lies."],
