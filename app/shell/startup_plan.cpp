@@ -5,6 +5,7 @@
 #include "app/atlas/body_sex_store.h"
 #include "app/onboarding/onboarding_profile.h"
 #include "app/atlas/view_memory.h"
+#include "app/content/animal_content.h"
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/course_catalog.h"
@@ -50,6 +51,10 @@ Plan defaultPlan() {
       {QStringLiteral("loadCourseCatalog"), &content::loadCourseCatalog},
       // course store, assignments and results join here
       {QStringLiteral("loadViewMemory"), &loadViewMemory},
+  };
+  p.animalPreload = [] {
+    const auto keys = NotesStore::instance().bookmarkedKeys();
+    return content::preloadAnimalContentFor(QStringList(keys.begin(), keys.end()));
   };
   p.applyStartIntent = [] { applyStartIntent(OnboardingProfile::instance(), ReviewStore::instance().cardCount() > 0); };
   p.registerRenderIdleObserver = &registerRenderIdleObserver;

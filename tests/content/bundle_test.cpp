@@ -13,6 +13,7 @@
 #include "app/content/landmark_catalog.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/async.h"
+#include "glb_meshes.h"
 #include "platform/files/paths.h"
 #include "support/qt_wait.h"
 
@@ -120,12 +121,29 @@ TEST_F(Bundle, WithTheModelsEveryBoneAndMusclePartLinksAndEveryAssetExists) {
     for (const auto& l : list)
       for (const auto& pt : l->points) EXPECT_TRUE(body.isKnownPart(pt->part)) << pt->part.toStdString();
   mustLoad(loadDetailCatalog());
-  for (const auto& m : DetailCatalog::instance()->models())
+  for (const auto& m : DetailCatalog::instance()->models()) {
+    // The close-up file is there and holds a node, named by part id, for every node its record names.
+    QString error;
+    const auto meshes = veltrisa::testing::readGlbMeshes(paths::assetPath(m->asset), &error);
+    EXPECT_FALSE(meshes.empty()) << m->asset.toStdString() << ": " << error.toStdString();
     for (const auto& s : m->parts)
-      for (const auto& n : s->nodes) EXPECT_TRUE(body.isKnownPart(n.id)) << n.id.toStdString();
+      for (const auto& n : s->nodes) {
+        EXPECT_TRUE(body.isKnownPart(n.id)) << n.id.toStdString();
+        EXPECT_TRUE(meshes.count(n.id.toStdString())) << m->asset.toStdString() << " has no node " << n.id.toStdString();
+      }
+  }
   mustLoad(animalContent());
+  // Every animal system file is there and holds a node for every mesh its structures name.
   for (const auto& sp : AnimalContent::loaded()->species())
-    for (const auto& sys : sp.systems) EXPECT_TRUE(QFile::exists(paths::assetPath(sys.asset))) << sys.asset.toStdString();
+    for (const auto& sys : sp.systems) {
+      QString error;
+      const auto meshes = veltrisa::testing::readGlbMeshes(paths::assetPath(sys.asset), &error);
+      EXPECT_FALSE(meshes.empty()) << sys.asset.toStdString() << ": " << error.toStdString();
+      for (const auto& s : AnimalContent::loaded()->structures())
+        if (s.system == sys.id)
+          for (const QString& mesh : s.meshes)
+            EXPECT_TRUE(meshes.count(mesh.toStdString())) << sys.asset.toStdString() << " has no node " << mesh.toStdString();
+    }
 }
 
 }  // namespace

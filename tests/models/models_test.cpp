@@ -74,7 +74,6 @@ Box boxOf(const std::vector<Vec3>& ps) {
   return b;
 }
 
-}  // namespace
 
 TEST(ModelTool, ConvertsMillimetresZUpToMetresYUpFacingPlusZ) {
   // Source: +X the subject's left, -Y the front, Z up. App: +X left, +Z front, Y up.
@@ -251,3 +250,31 @@ TEST(ModelTool, RefusesBadInputWithAMessage) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("no OBJ file"), std::string::npos) << r.error;
 }
+
+TEST(ModelToolCloseUp, WritesTheListedPartsCentredWithNodesNamedByPartId) {
+  QTemporaryDir dir;
+  CloseUpOptions o;
+  o.objDir = kFixtures / "obj";
+  o.elementParts = kFixtures / "isa_element_parts.txt";
+  o.partsList = kFixtures / "isa_parts_list_e.txt";
+  o.dataDir = VELTRISA_MODELS_DATA;
+  o.outFile = fs::path(dir.path().toStdString()) / "detail.glb";
+  o.ratio = 1.0;
+  o.partIds = {"FJ9001", "FJ9002"};
+  CloseUpResult r = buildCloseUp(o);
+  ASSERT_TRUE(r.ok) << r.error;
+  auto glb = readGlb(o.outFile);
+  std::set<std::string> names;
+  for (auto& n : glb.nodes) names.insert(n.name);
+  EXPECT_EQ(names, (std::set<std::string>{"FJ9001", "FJ9002"}));
+  Box all;
+  for (auto& n : names) all.add(boxOf(nodePositions(glb, n)));
+  EXPECT_NEAR(all.centre().x, 0.0, 1e-4);
+  EXPECT_NEAR(all.centre().y, 0.0, 1e-4);
+  EXPECT_NEAR(all.centre().z, 0.0, 1e-4);
+
+  o.partIds = {"FJ9001", "FJ0000"};
+  EXPECT_FALSE(buildCloseUp(o).ok);
+}
+
+}  // namespace

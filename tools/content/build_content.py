@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the content records of assets/content/ from the hand-written tables beside this
-script, and checks them against the BodyParts3D tables: every bone and muscle element must
-find its record by the longest match word, as the app links them.
+script, and checks them against the human models' region descriptions in assets/model/ (or,
+without them, the BodyParts3D tables): every bone and muscle part must find its record by the
+longest match word, as the app links them.
 
   tools/content/build_content.py [--data ../shared/data/bodyparts3d] [--names names.json]
 
@@ -112,9 +113,21 @@ def structures_doc():
     return {"status": "reviewed by the content team", "structures": out}
 
 
+def model_part_ids():
+    """The ids of the parts the human models hold, or None before the models are built."""
+    index = os.path.join(ROOT, "assets", "model", "parts_index.json")
+    if not os.path.exists(index):
+        return None
+    return {p["id"] for p in json.load(open(index, encoding="utf-8"))["parts"]}
+
+
 def details_doc(names):
+    # A close-up model is cut from the parts the human models hold, so its nodes are those parts.
+    known = model_part_ids()
+
     def nodes(pattern):
-        found = sorted((e for e, n in names.items() if re.search(pattern, n.lower())), key=lambda e: names[e].lower())
+        found = sorted((e for e, n in names.items() if re.search(pattern, n.lower()) and (known is None or e in known)),
+                       key=lambda e: names[e].lower())
         return [{"id": e, "label": names[e][:1].upper() + names[e][1:]} for e in found]
 
     sources = [{"id": "bodyparts3d", "title": "BodyParts3D", "version": "4.0", "url": "https://lifesciencedb.jp/bp3d/", "doi": None,
@@ -159,12 +172,12 @@ def details_doc(names):
     models = [
         {"id": "heart", "title": "Heart", "subtitle": "Chambers, valves and coronary vessels", "asset": "assets/model/detail_heart.glb",
          "sources": ["bodyparts3d"], "species": None, "structures": ["heart", "coronary_arteries", "cardiac_veins"], "exclusiveLayers": False,
-         "credit": BP3D_CREDIT, "boundsMin": [-0.08, -0.08, -0.07], "boundsMax": [0.08, 0.08, 0.07], "focus": [0, 0, 0], "viewSize": 0.16,
+         "credit": BP3D_CREDIT, "boundsMin": [-0.06, -0.055, -0.055], "boundsMax": [0.06, 0.055, 0.055], "focus": [0, 0, 0], "viewSize": 0.16,
          "groups": [{"id": "chambers", "label": "Chambers"}, {"id": "valves", "label": "Valves"}, {"id": "vessels", "label": "Coronary vessels"}],
          "layers": ["Surface", "Inside"], "parts": [part(p) for p in heart_parts]},
         {"id": "teeth", "title": "Teeth", "subtitle": "The permanent teeth and gums", "asset": "assets/model/detail_teeth.glb",
          "sources": ["bodyparts3d"], "species": None, "structures": ["teeth"], "exclusiveLayers": False, "credit": BP3D_CREDIT,
-         "boundsMin": [-0.035, -0.03, -0.04], "boundsMax": [0.035, 0.03, 0.03], "focus": [0, 0, 0], "viewSize": 0.08,
+         "boundsMin": [-0.04, -0.03, -0.033], "boundsMax": [0.04, 0.03, 0.033], "focus": [0, 0, 0], "viewSize": 0.08,
          "groups": [{"id": "teeth", "label": "Teeth"}, {"id": "gums", "label": "Gums"}], "layers": ["Front teeth", "Premolars", "Molars"],
          "parts": [part(p) for p in teeth_parts]},
     ]
@@ -189,7 +202,8 @@ def animals_docs():
         sid = f"{sp}.{system}.{key}"
         pathologies = [a["id"] for a in other_data.ANIMAL_ARTICLES if sid in a["structures"]]
         structures.append({"id": sid, "species": sp, "system": f"{sp}.{system}", "title": title, "latin": latin, "region": region,
-                           "laterality": "paired" if paired else "unpaired", "meshes": [f"{sp}_{key}"], "shown": True,
+                           "laterality": "paired" if paired else "unpaired",
+                           "meshes": [f"{sp}_{key}_L", f"{sp}_{key}_R"] if paired else [f"{sp}_{key}"], "shown": True,
                            "fidelity": "schematic", "source": "veltrisa_schematic", "license": "CC BY 4.0",
                            "colour": "#e8dcc0" if system == "skeletal" else "#c87a6a", "summary": summary,
                            "keyPoints": ["Shown as a simple schematic shape of our own, placed where the structure lies."],
@@ -205,6 +219,31 @@ def animals_docs():
         {"id": "cat.point.kidney", "species": "cat", "title": "Left kidney", "summary": "Felt through the abdominal wall behind the last rib.",
          "over": ["cat.visceral.kidneys"], "position": [0.05, 0.18, 0.06], "normal": [0, 0, 1], "review": "unreviewed"}]}
     return main, extra, points
+
+
+def check_models(regions):
+    """The app's rule on the region descriptions: a muscle part takes its linked twin's muscle or
+    the longest match word among the muscles of its own region; a bone part the longest match
+    word over all bones. A part listed by two regions keeps the first."""
+    region_limb = {i: l for i, _, l in muscles_data.R}
+    parts = {}
+    for region, doc in regions:
+        for p in doc["parts"]:
+            parts.setdefault(p["id"], dict(p, region=region))
+    linked, problems = {}, []
+    for id, p in parts.items():
+        name = mirrored(p["name"]) if p.get("side") == "left" else p["name"].lower()
+        if p["system"] == "muscle":
+            hit = linked.get(p.get("twin")) or longest(name, [m for m in muscles_data.M if region_limb[m[3]] == p["region"]], lambda m: m[5])
+        elif p["system"] == "bone":
+            hit = longest(name, bones_data.B, lambda b: b[3])
+        else:
+            continue
+        if hit:
+            linked[id] = hit
+        else:
+            problems.append(f"{p['system']} {id} '{p['name']}' ({p['region']}) links to no record")
+    return problems
 
 
 def check(names, ancestors):
@@ -251,7 +290,10 @@ def main():
         write("landmarks.json", {"landmarks": []})
     if not os.path.exists(os.path.join(OUT, "female_landmarks.json")):
         write("female_landmarks.json", {"landmarks": []})
-    problems = check(names, ancestors)
+    model_dir = os.path.join(ROOT, "assets", "model")
+    regions = [(r, json.load(open(os.path.join(model_dir, r + ".json"), encoding="utf-8")))
+               for r in ("upper_limb", "lower_limb", "trunk", "head_neck") if os.path.exists(os.path.join(model_dir, r + ".json"))]
+    problems = check_models(regions) if len(regions) == 4 else check(names, ancestors)
     for p in problems:
         print(p)
     print(f"{len(problems)} unlinked bone or muscle elements")

@@ -197,4 +197,25 @@ struct BuildResult {
 };
 BuildResult buildModels(const BuildOptions& options);
 
+// A close-up model of the listed parts (read as <objDir>/<id>.obj): converted to the app's
+// axes, centred on the parts' bounds, simplified less than the region models, written as one
+// binary glTF whose nodes are named by part id.
+struct CloseUpOptions {
+  std::filesystem::path objDir;
+  std::filesystem::path elementParts;
+  std::filesystem::path partsList;
+  std::filesystem::path dataDir;
+  std::filesystem::path outFile;
+  std::vector<std::string> partIds;
+  double ratio = 0.6;
+  double maxError = 0.0008;
+};
+struct CloseUpResult {
+  bool ok = false;
+  std::string error;
+  Box bounds;  // of the written meshes, metres
+  std::size_t triangles = 0;
+};
+CloseUpResult buildCloseUp(const CloseUpOptions& options);
+
 }  // namespace veltrisa::models
