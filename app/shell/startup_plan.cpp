@@ -16,6 +16,7 @@
 #include "app/shell/name_sources_setup.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
+#include "app/viewer/scene_catalog_setup.h"
 #include "app/userdata/notes_store.h"
 #include "app/userdata/review_store.h"
 #include "app/viewer/viewer_settings.h"
@@ -60,6 +61,7 @@ Plan defaultPlan() {
   p.registerRenderIdleObserver = &registerRenderIdleObserver;
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] {
+    installAtlasViewerEnvironment();
     Theme::loadBrandFont();
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
   };

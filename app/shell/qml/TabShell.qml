@@ -38,11 +38,24 @@ Rectangle {
         Repeater {
             model: tabState.tabs
             delegate: Loader {
+                id: pageLoader
                 required property string modelData
+                required property int index
                 objectName: "page-" + modelData
                 // The atlas page waits until its tab has been shown once.
                 active: modelData !== "atlas" || tabState.atlasOpened
-                sourceComponent: PlaceholderPage { title: shell.labels[modelData] || "" }
+                sourceComponent: modelData === "atlas" ? atlasPage : placeholderPage
+                Component {
+                    id: placeholderPage
+                    PlaceholderPage { title: shell.labels[pageLoader.modelData] || "" }
+                }
+                Component {
+                    id: atlasPage
+                    AtlasTabPage {
+                        title: shell.labels["atlas"] || ""
+                        shown: tabState.currentIndex === pageLoader.index
+                    }
+                }
             }
         }
     }

@@ -1,0 +1,30 @@
+import QtQuick
+import Veltrisa.App
+
+// The atlas tab: the whole human body in the 3D viewer under the page's title.
+Rectangle {
+    id: page
+    property string title
+    property bool shown: true
+    color: Theme.paper
+    TopBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: page.title
+        AppIconButton {
+            iconName: "settings"
+            tooltip: L10n.settingsTitle
+            onClicked: RootNavigator.pushRoute("settings")
+        }
+    }
+    AtlasViewer {
+        objectName: "atlasViewer"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        wholeBody: true
+        active: page.shown
+    }
+}

@@ -1,0 +1,49 @@
+#include "app/viewer/scene_catalog_setup.h"
+
+#include "app/atlas/body_sex_store.h"
+#include "app/content/body_catalog.h"
+#include "app/viewer/atlas_viewer.h"
+#include "app/viewer/viewer_settings.h"
+
+namespace veltrisa {
+namespace {
+
+RegionPlacement placementOf(const content::ModelPlacement& p) {
+  RegionPlacement out;
+  out.transform.m = p.transform;
+  out.midlineX = p.midlineX;
+  out.systems = p.systems;
+  return out;
+}
+
+}  // namespace
+
+void installAtlasViewerEnvironment() {
+  static SceneCatalog scene;
+  scene = {};
+  if (const content::BodyCatalog* body = content::BodyCatalog::instance()) {
+    for (const content::ModelPart* p : body->partList()) {
+      ScenePart s;
+      s.id = p->id;
+      s.limb = p->limb;
+      s.layer = p->layer;
+      s.system = p->system;
+      s.side = p->side;
+      s.context = p->context;
+      scene.parts.emplace(s.id, s);
+    }
+    for (const auto& [limb, placement] : body->placements()) scene.placements.emplace(limb, placementOf(placement));
+    for (const auto& [limb, placement] : body->femalePlacements())
+      scene.femalePlacements.emplace(limb, placementOf(placement));
+  }
+  AtlasViewerEnvironment& env = AtlasViewerEnvironment::instance();
+  env.catalog = &scene;
+  env.services.hidesScenePart = [](const QString& id) { return SchoolModeStore::instance().hidesScenePart(id); };
+  env.services.profile.darkBackground = [] { return ViewerBackgroundStore::instance().dark(); };
+  env.services.profile.lowPower = [] { return GraphicsQualitySetting::instance().lowPower(); };
+  env.services.profile.batteryQuality = [] {
+    return GraphicsQualitySetting::instance().quality() == GraphicsQuality::battery;
+  };
+}
+
+}  // namespace veltrisa
