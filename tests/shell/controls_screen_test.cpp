@@ -83,3 +83,19 @@ Rectangle {
 }
 
 }  // namespace
+
+#include "app/shell/shared_controls.h"
+
+namespace {
+
+TEST(SharedControlRules, MarkerChipWidthAndLinkDialogTitle) {
+  EXPECT_DOUBLE_EQ(veltrisa::markerChipWidth(QString(100, 'a')), 340);
+  EXPECT_DOUBLE_EQ(veltrisa::markerChipWidth("ab"), 80);
+  EXPECT_DOUBLE_EQ(veltrisa::markerChipWidth(QString(20, 'a')), 144);
+  auto* c = veltrisa::SharedControls::create(nullptr, nullptr);
+  EXPECT_EQ(c->linkDialogTitle(0), "Shared view");
+  EXPECT_EQ(c->linkDialogTitle(1), "Shared view with 1 pin");
+  EXPECT_EQ(c->linkDialogTitle(3), "Shared view with 3 pins");
+}
+
+}  // namespace

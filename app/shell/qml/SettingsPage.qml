@@ -62,54 +62,17 @@ Rectangle {
                     id: supportColumn
                     width: parent.width
                     spacing: 12
-                    RowLayout {
-                        objectName: "crash-reports-switch"
+                    CrashReportsSwitch {
                         Layout.fillWidth: true
-                        spacing: 14
-                        AppIcon { name: "health_and_safety"; outlined: true; color: Theme.slate }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Text { text: L10n.settingsCrashReports; font: Theme.font("titleSmall"); color: Theme.ink }
-                            Text {
-                                Layout.fillWidth: true
-                                wrapMode: Text.Wrap
-                                text: CrashReportingHolder.started ? L10n.settingsCrashReportsNote : L10n.settingsCrashReportsMissing
-                                font: Theme.font("bodySmall")
-                                color: Theme.slate
-                            }
-                        }
-                        AppSwitch {
-                            checked: CrashReportingHolder.enabled
-                            onToggled: CrashReportingHolder.setEnabled(checked)
-                        }
+                        title: L10n.settingsCrashReports
+                        subtitleRunning: L10n.settingsCrashReportsNote
+                        subtitleOff: L10n.settingsCrashReportsMissing
                     }
-                    RowLayout {
+                    SupportIdRow {
                         Layout.fillWidth: true
-                        spacing: 14
-                        AppIcon { name: "badge"; outlined: true; color: Theme.slate }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Text { text: L10n.settingsSupportId; font: Theme.font("titleSmall"); color: Theme.ink }
-                            TextEdit {
-                                objectName: "support-id"
-                                Layout.fillWidth: true
-                                readOnly: true
-                                selectByMouse: true
-                                text: CrashReportingHolder.supportId.length > 0 ? CrashReportingHolder.supportId : "…"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
-                                color: Theme.slate
-                                wrapMode: TextEdit.WrapAnywhere
-                            }
-                        }
-                        AppIconButton {
-                            iconName: "content_copy"
-                            tooltip: L10n.settingsCopySupportId
-                            enabled: CrashReportingHolder.supportId.length > 0
-                            onClicked: settings.copySupportId()
-                        }
+                        title: L10n.settingsSupportId
+                        copyTooltip: L10n.settingsCopySupportId
+                        onCopyRequested: settings.copySupportId()
                     }
                 }
             }
