@@ -4,6 +4,7 @@
 
 #include "app/shell/async.h"
 #include "app/viewer/orbit_camera.h"
+#include "app/viewer/pointer_actions.h"
 #include "app/viewer/render_idle_controller.h"
 
 namespace veltrisa {
@@ -101,6 +102,30 @@ void AtlasViewerHost::onViewerCreated(render::Viewer* v) {
   controller_ = ModelController::create(v, env.catalog, modelChoice(), sideFilter_, visibleSystems_, env.services, this);
   controller_->setDistance(startDistanceValue());
   controller_->setViewDirection(ViewDir(viewDir_));
+  // The orbit camera shares the controller's focus; the controller's own camera moves sync it.
+  const FocusBox box = focusBoxFor(wholeBody_, Limb(limb_));
+  OrbitHooks hooks = OrbitHooks::forViewer(v);
+  QPointer<ModelController> c(controller_);
+  hooks.onChange = [c] {
+    if (c) c->requestFrame();
+  };
+  hooks.pivotLookup = [c, v](QPointF p, std::function<void(std::optional<render::Vec3>)> done) {
+    const double ratio = renderPixelRatio(v->devicePixelRatio(), AtlasViewerEnvironment::instance().services.profile.lowPower());
+    pickWorldPoint(c, p, ratio, std::move(done));
+  };
+  animator_ = new OrbitAnimator(&controller_->focus(), box.min, box.max, 0.35, 2 * startDistanceValue(), std::move(hooks), 0.1, this);
+  animator_->setViewportSize(size());
+  animator_->refreshProjectionScale();
+  animator_->syncFromCamera();
+  animator_->setHomePose(animator_->pose());
+  controller_->setAnimator(animator_);
+  QPointer<OrbitAnimator> a(animator_);
+  controller_->onCameraMoved = [a] {
+    if (a) a->syncFromCamera();
+  };
+  memoryPressure_ = connect(&memoryPressureCounter(), &ChangeCounter::changed, controller_, [c] {
+    if (c) c->releaseAll();
+  });
   emit readyChanged();
   if (!active_) controller_->setRendering(false);
   if (onCreated) onCreated(controller_);
@@ -131,7 +156,13 @@ void AtlasViewerHost::dispose() {
   if (viewer_) forgetViewerCaches(viewer_);
   if (createdOnce_) ViewerReleaseClock::stamp();
   releaseLoadHold();
-  if (controller_) controller_->dispose();
+  disconnect(memoryPressure_);
+  if (animator_) animator_->dispose();
+  if (controller_) {
+    controller_->onCameraMoved = nullptr;
+    controller_->setAnimator(nullptr);
+    controller_->dispose();
+  }
   if (viewer_) viewer_->teardown();
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/viewer/model_controller.h"
+#include "app/viewer/orbit_animator.h"
 
 namespace veltrisa {
 
@@ -61,6 +62,7 @@ class AtlasViewerHost : public QQuickItem {
   QColor backgroundColor() const;
   ModelController* controller() const { return controller_; }
   render::Viewer* viewer() const { return viewer_; }
+  OrbitAnimator* animator() const { return animator_; }
   // Releases the view, the controller and the render hold; the destructor calls it too.
   Q_INVOKABLE void dispose();
 
@@ -91,6 +93,8 @@ class AtlasViewerHost : public QQuickItem {
   QTimer gapTimer_;
   QPointer<render::Viewer> viewer_;
   QPointer<ModelController> controller_;
+  QPointer<OrbitAnimator> animator_;
+  QMetaObject::Connection memoryPressure_;
 };
 
 }  // namespace veltrisa

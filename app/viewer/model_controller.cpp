@@ -1,5 +1,7 @@
 #include "app/viewer/model_controller.h"
 
+#include "app/viewer/orbit_animator.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPromise>
@@ -366,12 +368,13 @@ render::Vec3 ModelController::pinWorldPoint(Limb limb, const render::Vec3& p) co
 }
 
 std::optional<PartBounds> ModelController::partBounds(const QString& id) {
-  if (auto it = boundsCache_.find(id); it != boundsCache_.end()) return it->second;
   auto e = entityOfPart_.find(id);
   if (e == entityOfPart_.end() || !viewer_) return std::nullopt;
+  const render::Mat4 world = viewer_->worldTransform(e->second);
+  // A part that moved since its bounds were taken gets them again.
+  if (auto it = boundsCache_.find(id); it != boundsCache_.end() && it->second.first.m == world.m) return it->second.second;
   const auto box = viewer_->localBox(e->second);
   if (!box) return std::nullopt;
-  const render::Mat4 world = viewer_->worldTransform(e->second);
   const render::Vec3 lo = box->centre - box->halfExtent, hi = box->centre + box->halfExtent;
   render::Vec3 mn{1e300, 1e300, 1e300}, mx{-1e300, -1e300, -1e300};
   for (int k = 0; k < 8; ++k) {
@@ -380,9 +383,12 @@ std::optional<PartBounds> ModelController::partBounds(const QString& id) {
     mx = {std::max(mx.x, c.x), std::max(mx.y, c.y), std::max(mx.z, c.z)};
   }
   PartBounds b{(mn + mx) * 0.5, mx, mn};
-  boundsCache_[id] = b;
+  boundsCache_[id] = {world, b};
   return b;
 }
+
+void ModelController::setAnimator(OrbitAnimator* a) { animator_ = a; }
+OrbitAnimator* ModelController::animator() const { return animator_; }
 
 render::Vec3 ModelController::cameraPosition() const {
   return viewer_ ? viewer_->cameraModelMatrix().translation() : render::Vec3{};
@@ -421,6 +427,7 @@ void ModelController::setViewDirection(ViewDir dir) {
   const OrbitPose pose = poseForView(dir);
   focus_ = pose.focus;
   if (viewer_) viewer_->lookAt(eyeOf(pose), toVec(pose.focus));
+  if (onCameraMoved) onCameraMoved();
   requestFrame();
 }
 

@@ -22,6 +22,8 @@
 
 namespace veltrisa {
 
+class OrbitAnimator;
+
 // The regions a model choice shows: all four for the whole body.
 std::vector<Limb> limbsOf(const ModelChoice& choice);
 // The region of a single-region choice (the trunk stands for the whole body's first file).
@@ -138,6 +140,13 @@ class ModelController : public QObject {
   void setDistance(double d) { distance_ = d; }
   double distance() const { return distance_; }
   Vec3d& focus() { return focus_; }
+  ViewDir viewDirection() const { return viewDir_; }
+  void rememberViewDirection(ViewDir d) { viewDir_ = d; }  // for an animated move to it
+  // The orbit camera of the view (set by the viewer host once it exists) and what runs after
+  // the controller placed the camera itself (the host syncs the orbit camera with it).
+  void setAnimator(OrbitAnimator* a);
+  OrbitAnimator* animator() const;
+  std::function<void()> onCameraMoved;
 
   // --- frames ---
   void requestFrame();
@@ -176,7 +185,7 @@ class ModelController : public QObject {
   std::vector<QString> registration_;  // part ids in registration order
   std::map<QString, int> layerOfPart_;
   std::map<QString, render::MaterialInstance*> fileMaterials_;
-  std::map<QString, PartBounds> boundsCache_;
+  std::map<QString, std::pair<render::Mat4, PartBounds>> boundsCache_;  // with the world transform they were taken at
   std::vector<BodySystem> visibleSystems_{BodySystem::bone, BodySystem::muscle};
   std::map<BodySystem, qint64> hiddenSince_;
   QTimer releaseTimer_;
@@ -190,6 +199,7 @@ class ModelController : public QObject {
   ViewDir viewDir_ = ViewDir::anterior;
   bool disposed_ = false;
   QFuture<void> firstLoad_;
+  QPointer<OrbitAnimator> animator_;
 };
 
 }  // namespace veltrisa

@@ -11,6 +11,11 @@ Item {
     property alias female: host.female
     property alias viewDir: host.viewDir
     property alias active: host.active
+    property alias gestures: gestures
+    // The part the last tap picked (empty: none).
+    property string pickedPart
+    signal partTapped(string part)
+    signal longPressed(string part, bool exact, real x, real y, real z)
     clip: true
 
     Rectangle {
@@ -20,6 +25,26 @@ Item {
     AtlasViewerHost {
         id: host
         anchors.fill: parent
+    }
+    OrbitGestureLayer {
+        id: gestures
+        objectName: "orbitGestures"
+        anchors.fill: parent
+        host: host
+        enabled: host.ready
+        onPartTapped: (part) => { root.pickedPart = part; root.partTapped(part) }
+        onLongPressed: (part, exact, x, y, z) => root.longPressed(part, exact, x, y, z)
+    }
+    Text {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        visible: root.pickedPart.length > 0
+        text: root.pickedPart
+        color: "white"
+        style: Text.Outline
+        styleColor: "black"
+        font.pixelSize: 15
     }
     Item {
         anchors.fill: parent

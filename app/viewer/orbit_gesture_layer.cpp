@@ -1,0 +1,281 @@
+#include "app/viewer/orbit_gesture_layer.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLineF>
+#include <QNativeGestureEvent>
+#include <QQuickWindow>
+#include <cmath>
+
+#include "app/viewer/atlas_viewer.h"
+#include "app/viewer/orbit_animator.h"
+#include "app/viewer/pointer_actions.h"
+#include "app/viewer/viewer_settings.h"
+
+namespace veltrisa {
+
+GestureScheme gestureScheme(bool allowBodyScheme, bool classicRotate) {
+  return !allowBodyScheme || classicRotate ? GestureScheme::classic : GestureScheme::body;
+}
+
+OrbitGestureLayer::OrbitGestureLayer(QQuickItem* parent) : QQuickItem(parent) {
+  setAcceptedMouseButtons(Qt::AllButtons);
+  setAcceptTouchEvents(true);
+  setFlag(ItemIsFocusScope, true);
+  setActiveFocusOnTab(true);
+  longPress_.setSingleShot(true);
+  longPress_.setInterval(PressRules::kLongPressMs);
+  connect(&longPress_, &QTimer::timeout, this, &OrbitGestureLayer::onLongPress);
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setInterval(120);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] {
+    if (auto* c = controller()) c->requestFrame();
+  });
+}
+
+void OrbitGestureLayer::setHost(AtlasViewerHost* h) {
+  if (host_ == h) return;
+  host_ = h;
+  emit hostChanged();
+}
+
+OrbitAnimator* OrbitGestureLayer::animator() const { return host_ ? host_->animator() : nullptr; }
+ModelController* OrbitGestureLayer::controller() const { return host_ ? host_->controller() : nullptr; }
+double OrbitGestureLayer::pixelRatio() const {
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  return renderPixelRatio(dpr, AtlasViewerEnvironment::instance().services.profile.lowPower());
+}
+qint64 OrbitGestureLayer::now() const { return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch(); }
+
+void OrbitGestureLayer::geometryChange(const QRectF& n, const QRectF& o) {
+  QQuickItem::geometryChange(n, o);
+  if (auto* a = animator()) a->setViewportSize(n.size());
+}
+
+void OrbitGestureLayer::keepViewAwake() {
+  auto* c = controller();
+  if (!c) return;
+  c->requestFrame();
+  frameTimer_.start();
+}
+
+void OrbitGestureLayer::followLight(bool afterRelease) {
+  auto light = [self = QPointer<OrbitGestureLayer>(this)] {
+    if (!self) return;
+    if (auto* c = self->controller(); c && c->viewer()) updateCameraLight(*c->viewer());
+  };
+  light();
+  if (afterRelease)
+    for (int ms : {150, 400, 900}) QTimer::singleShot(ms, this, light);
+}
+
+void OrbitGestureLayer::mousePressEvent(QMouseEvent* e) {
+  forceActiveFocus(Qt::MouseFocusReason);
+  e->accept();
+  const Qt::MouseButtons b = e->buttons();
+  const bool primaryOnly = b == Qt::LeftButton;
+  if (rules_.down(e->position(), now(), true, primaryOnly, true))
+    longPress_.start();
+  else if (!primaryOnly)
+    longPress_.stop();
+  if (b == Qt::RightButton)
+    dragMode_ = DragMode::pan;
+  else if (!primaryOnly)
+    return;
+  else
+    dragMode_ = e->modifiers() & (Qt::AltModifier | Qt::ShiftModifier) ? DragMode::pan : DragMode::orbit;
+  dragging_ = true;
+  last_ = e->position();
+  if (auto* a = animator()) {
+    a->setViewportSize(size());
+    a->stop();
+    a->refreshProjectionScale();
+  }
+}
+
+void OrbitGestureLayer::mouseMoveEvent(QMouseEvent* e) {
+  if (rules_.move(e->position())) longPress_.stop();
+  keepViewAwake();
+  if (!dragging_) return;
+  const QPointF d = e->position() - last_;
+  last_ = e->position();
+  if (auto* a = animator()) {
+    if (dragMode_ == DragMode::pan)
+      a->panBy(d);
+    else
+      a->rotateBy(d * pixelRatio());
+  }
+  followLight(false);
+}
+
+void OrbitGestureLayer::mouseReleaseEvent(QMouseEvent* e) {
+  longPress_.stop();
+  keepViewAwake();
+  const bool wasDragging = dragging_ && e->buttons() == Qt::NoButton;
+  if (wasDragging) dragging_ = false;
+  const TapAction act = rules_.up(e->position(), now());
+  if (act == TapAction::doubleTap && doubleTapEnabled_)
+    onDoubleTap(e->position());
+  else if (act != TapAction::none)
+    onTap(e->position());
+  followLight(true);
+}
+
+void OrbitGestureLayer::mouseUngrabEvent() {
+  dragging_ = false;
+  longPress_.stop();
+  rules_.cancel();
+}
+
+void OrbitGestureLayer::wheelEvent(QWheelEvent* e) {
+  e->accept();
+  keepViewAwake();
+  auto* a = animator();
+  if (!a) return;
+  a->setViewportSize(size());
+  const GestureScheme scheme = gestureScheme(allowBodyScheme_, ClassicRotateSetting::instance().enabled());
+  // A trackpad scrolls in pixels within phases; a mouse wheel turns in notches of 120.
+  const bool trackpad = e->phase() != Qt::NoScrollPhase || !e->pixelDelta().isNull();
+  const QPointF scroll = trackpad ? QPointF(-e->pixelDelta()) : QPointF(-e->angleDelta()) / 1.2;
+  if (trackpad) {
+    if (e->phase() == Qt::ScrollBegin) {
+      a->refreshProjectionScale();
+      a->pickPivot(e->position());
+    }
+    if (!scroll.isNull()) {
+      if (scheme == GestureScheme::body)
+        a->scrollOrbit(scroll.x(), scroll.y(), pixelRatio());
+      else
+        a->panBy(-scroll);
+    }
+    if (e->phase() == Qt::ScrollEnd) a->clearPivot();
+  } else {
+    const bool zoomKey = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (scheme == GestureScheme::body && !zoomKey) {
+      a->scrollOrbit(scroll.x(), scroll.y(), pixelRatio());
+    } else if (scroll.y() != 0) {
+      const qint64 t = now();
+      if (!wheelAt_ || QLineF(*wheelAt_, e->position()).length() > 3 || t - wheelMs_ > 600) a->pickPivot(e->position());
+      wheelAt_ = e->position();
+      wheelMs_ = t;
+      a->zoomAt(e->position(), std::exp(-scroll.y() * 0.004));
+    }
+  }
+  followLight(false);
+}
+
+void OrbitGestureLayer::touchEvent(QTouchEvent* e) {
+  const auto& pts = e->points();
+  auto* a = animator();
+  if (pts.size() < 2 || !a) {
+    touchPinch_ = false;
+    e->ignore();  // one finger: the press and drag rules above
+    return;
+  }
+  e->accept();
+  keepViewAwake();
+  longPress_.stop();
+  const QPointF c = (pts[0].position() + pts[1].position()) / 2;
+  const double d = QLineF(pts[0].position(), pts[1].position()).length();
+  if (!touchPinch_ || e->type() == QEvent::TouchBegin) {
+    touchPinch_ = true;
+    dragging_ = false;
+    a->setViewportSize(size());
+    a->stop();
+    a->refreshProjectionScale();
+    a->pickPivot(c);
+  } else {
+    a->panBy(c - touchCentre_);
+    if (touchDistance_ > 0 && d > 0) a->zoomAt(c, d / touchDistance_);
+  }
+  touchCentre_ = c;
+  touchDistance_ = d;
+  if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) {
+    touchPinch_ = false;
+    a->clearPivot();
+    followLight(true);
+  } else {
+    followLight(false);
+  }
+}
+
+bool OrbitGestureLayer::event(QEvent* e) {
+  if (e->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (auto* a = animator()) {
+      keepViewAwake();
+      if (g->gestureType() == Qt::BeginNativeGesture) {
+        lastScale_ = 1;
+        a->refreshProjectionScale();
+        a->pickPivot(g->position());
+      } else if (g->gestureType() == Qt::ZoomNativeGesture) {
+        const double scale = lastScale_ * (1 + g->value());
+        if (scale > 0 && lastScale_ > 0 && scale != lastScale_) a->zoomAt(g->position(), scale / lastScale_);
+        lastScale_ = scale;
+      } else if (g->gestureType() == Qt::EndNativeGesture) {
+        a->clearPivot();
+      }
+      followLight(false);
+    }
+    return true;
+  }
+  return QQuickItem::event(e);
+}
+
+void OrbitGestureLayer::keyPressEvent(QKeyEvent* e) {
+  auto* a = animator();
+  if (!a) return QQuickItem::keyPressEvent(e);
+  constexpr double step = 40;  // logical pixels of drag per key press
+  const bool pan = e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier);
+  QPointF d;
+  switch (e->key()) {
+    case Qt::Key_Left: d = {-step, 0}; break;
+    case Qt::Key_Right: d = {step, 0}; break;
+    case Qt::Key_Up: d = {0, -step}; break;
+    case Qt::Key_Down: d = {0, step}; break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: a->clearPivot(); a->zoomAt({width() / 2, height() / 2}, 1.25); break;
+    case Qt::Key_Minus: a->clearPivot(); a->zoomAt({width() / 2, height() / 2}, 0.8); break;
+    default: return QQuickItem::keyPressEvent(e);
+  }
+  e->accept();
+  a->setViewportSize(size());
+  if (!d.isNull()) {
+    if (pan)
+      a->panBy(d);
+    else
+      a->rotateBy(d);
+  }
+  keepViewAwake();
+  followLight(false);
+}
+
+void OrbitGestureLayer::onTap(QPointF p) {
+  auto* c = controller();
+  if (!c) return;
+  QPointer<OrbitGestureLayer> self(this);
+  pick(c, p, pixelRatio()).then(this, [self](PickResult r) {
+    if (self) emit self->partTapped(r.part.value_or(QString()));
+  });
+}
+
+void OrbitGestureLayer::onDoubleTap(QPointF p) {
+  emit doubleTapped();
+  if (auto* c = controller()) focusAt(c, p, pixelRatio());
+}
+
+void OrbitGestureLayer::onLongPress() {
+  const auto p = rules_.longPressDue();
+  auto* c = controller();
+  if (!p || !c) return;
+  QPointer<OrbitGestureLayer> self(this);
+  hitPoint(c, *p, pixelRatio()).then(this, [self](std::optional<HitResult> h) {
+    if (!self) return;
+    if (h)
+      emit self->longPressed(h->part, h->exact, h->point.x, h->point.y, h->point.z);
+    else
+      emit self->longPressed(QString(), false, 0, 0, 0);
+  });
+}
+
+}  // namespace veltrisa
