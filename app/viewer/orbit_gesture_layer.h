@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/shell/enums.h"
+#include "app/viewer/atlas_viewer.h"
 #include "app/viewer/gesture_rules.h"
 
 namespace veltrisa {

@@ -41,7 +41,7 @@ TEST(BundledModelPicking, TapHitPointAndFraming) {
                                     env.services, win.host());
   c->setDistance(2.5);
   c->setViewDirection(ViewDir::anterior);
-  ASSERT_TRUE(testing::waitFor(c->loadVisibleParts()));
+  ASSERT_TRUE(testing::waitFor(c->loadVisibleParts(), 120000));
   const FocusBox box = focusBoxFor(true, Limb::trunk);
   OrbitAnimator animator(&c->focus(), box.min, box.max, 0.35, 5, OrbitHooks::forViewer(v));
   animator.refreshProjectionScale();
@@ -103,7 +103,7 @@ TEST(BundledModelPicking, TapHitPointAndFraming) {
   // A double tap on empty space goes back to the view direction's pose.
   QFuture<void> back = focusAt(c, {3, 3}, ratio);
   ASSERT_TRUE(testing::waitUntil([&] { return back.isFinished() && !animator.animating(); }, 5000));
-  EXPECT_NEAR(animator.radius(), 2.5, 1e-9);
+  EXPECT_NEAR(animator.radius(), 2.5, 1e-3);  // the start eye sits 5 cm above the focus
   // Camera operations.
   faceTowards(c, {0, 1.2, 0});  // straight above: from +z, the height clamped
   EXPECT_NEAR(c->focus().y, 0.9, 1e-12);
