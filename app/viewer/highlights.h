@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "app/atlas/shared_view.h"
@@ -111,7 +112,9 @@ class PartLooks : public QObject {
     bool vertexColoured = false;
     QString colour;  // colorKey
     BodySystem system = BodySystem::bone;
-    auto operator<=>(const StandardKey&) const = default;
+    friend bool operator<(const StandardKey& a, const StandardKey& b) {
+      return std::tie(a.vertexColoured, a.colour, a.system) < std::tie(b.vertexColoured, b.colour, b.system);
+    }
   };
   const std::map<StandardKey, render::MaterialInstance*>& standardMaterials() const { return standardMaterials_; }
 

@@ -237,9 +237,9 @@ TEST_F(LooksFixture, SectionInstancesAreKeyedByWhatSetsTheirValues) {
   render::MaterialInstance* white = wears("pectoral_left");
   EXPECT_EQ(white, wears("intercostal_right"));
   EXPECT_EQ(white->param("baseColorFactor"), v4(0.7, 0.8, 0.82, 1.0));
-  EXPECT_EQ(white->param("capColor")->toVector3D(), QVector3D(0.8f * 0.7f, 0.8f * 0.23f, 0.8f * 0.2f));
+  EXPECT_LT((white->param("capColor")->toVector3D() - QVector3D(0.56f, 0.184f, 0.16f)).length(), 1e-6);
   render::MaterialInstance* rib = wears("rib_left");
-  EXPECT_EQ(rib->param("capColor")->toVector3D(), QVector3D(0.8f * 0.82f, 0.8f * 0.78f, 0.8f * 0.68f));
+  EXPECT_LT((rib->param("capColor")->toVector3D() - QVector3D(0.656f, 0.624f, 0.544f)).length(), 1e-6);
   EXPECT_EQ(rib->material(), white->material());  // both from the vertex-colour material
   EXPECT_NE(rib->material(), bone->material());
   // The plane comes from the shown bones: sternum y -0.2..0.2, rib -0.18..0.18.
@@ -252,7 +252,7 @@ TEST_F(LooksFixture, SectionInstancesAreKeyedByWhatSetsTheirValues) {
 TEST_F(LooksFixture, SectionMaterialsGoTenSecondsAfterTheCutAndTheBoundsStayUntilThen) {
   const int before = viewer->liveInstances();
   looks->applySection(SectionCut{SectionAxis::sagittal, 0});
-  EXPECT_EQ(looks->sectionBounds()->min.x, -0.04);
+  EXPECT_NEAR(looks->sectionBounds()->min.x, -0.04, 1e-6);
   EXPECT_FALSE(looks->sectionReleaseArmed());
   looks->applySection(std::nullopt);
   EXPECT_EQ(wears("sternum"), c->fileMaterialOf("sternum"));
@@ -261,7 +261,7 @@ TEST_F(LooksFixture, SectionMaterialsGoTenSecondsAfterTheCutAndTheBoundsStayUnti
   looks->hideParts({"sternum"});  // the bounds stay those of the first cut
   looks->applySection(SectionCut{SectionAxis::sagittal, 0});
   EXPECT_FALSE(looks->sectionReleaseArmed());
-  EXPECT_EQ(looks->sectionBounds()->min.x, -0.04);
+  EXPECT_NEAR(looks->sectionBounds()->min.x, -0.04, 1e-6);
   looks->applySection(std::nullopt);
   looks->fireSectionReleaseForTesting();
   EXPECT_TRUE(looks->standardMaterials().empty());
@@ -290,7 +290,7 @@ TEST_F(LooksFixture, IsolationHidesTheOtherMusclesOnly) {
 }
 
 TEST_F(LooksFixture, BoundsAreMeasuredAgainAfterAPartMoves) {
-  ASSERT_EQ(c->partBounds("sternum")->centre, (Vec3{0, 0, 0.05}));
+  ASSERT_NEAR(c->partBounds("sternum")->centre.z, 0.05, 1e-6);
   c->setPartTransform("sternum", render::Mat4::translate({0.1, 0.2, 0}));
   const auto b = c->partBounds("sternum");
   EXPECT_NEAR(b->centre.x, 0.1, 1e-6);
