@@ -181,8 +181,10 @@ void ModelController::registerAsset(const QString& name, render::AssetId asset) 
     fileMaterials_[id] = m;
     registration_.push_back(id);
     applyPartLayer(*part);
+    emit partRegistered(id);
   }
   if (!loadedAssets_.contains(name)) loadedAssets_ << name;
+  emit visibilityChanged();
   requestFrame();
 }
 
@@ -312,6 +314,7 @@ void ModelController::applyPartLayer(const ScenePart& part) {
 void ModelController::applyVisibility() {
   for (const QString& id : registration_)
     if (const ScenePart* p = catalog_->part(id)) applyPartLayer(*p);
+  emit visibilityChanged();
   requestFrame();
 }
 
@@ -389,6 +392,14 @@ std::optional<PartBounds> ModelController::partBounds(const QString& id) {
 
 void ModelController::setAnimator(OrbitAnimator* a) { animator_ = a; }
 OrbitAnimator* ModelController::animator() const { return animator_; }
+
+void ModelController::setPartTransform(const QString& id, const render::Mat4& local) {
+  auto e = entityOfPart_.find(id);
+  if (e == entityOfPart_.end() || !viewer_) return;
+  viewer_->setLocalTransform(e->second, local);
+  boundsCache_.erase(id);
+  requestFrame();
+}
 
 render::Vec3 ModelController::cameraPosition() const {
   return viewer_ ? viewer_->cameraModelMatrix().translation() : render::Vec3{};

@@ -37,6 +37,7 @@ struct ScenePart {
   BodySystem system = BodySystem::bone;
   BodySide side = BodySide::mid;
   bool context = false;
+  std::optional<std::vector<double>> colour;  // the part's own colour from its description
 };
 
 // Where a region's model sits in the whole body, and which systems its parts have.
@@ -93,6 +94,8 @@ class ModelController : public QObject {
 
   const ModelChoice& choice() const { return choice_; }
   render::Viewer* viewer() const { return viewer_; }
+  const SceneCatalog* catalog() const { return catalog_; }
+  const ControllerServices& services() const { return services_; }
 
   // --- files ---
   QFuture<void> loadModelFile(const QString& name);
@@ -117,6 +120,7 @@ class ModelController : public QObject {
   void setSideFilter(SideFilter filter);
   void setPeel(int level);
   void setHiddenParts(std::set<QString> ids);
+  const std::set<QString>& hiddenParts() const { return hiddenParts_; }
   bool isPartShown(const ScenePart& part) const;
   bool sidePasses(const ScenePart& part) const;
   bool isPartPickable(const QString& id) const;
@@ -125,6 +129,11 @@ class ModelController : public QObject {
   int peelLevel() const { return peelLevel_; }
   std::vector<const ScenePart*> allParts() const;
   std::optional<render::Entity> entityOfPart(const QString& id) const;
+  // The material instance the part's file gave it (none for a part not loaded).
+  render::MaterialInstance* fileMaterialOf(const QString& id) const {
+    auto it = fileMaterials_.find(id);
+    return it == fileMaterials_.end() ? nullptr : it->second;
+  }
   const ScenePart* partOfEntity(render::Entity e) const;
 
   // --- geometry and camera ---
@@ -132,6 +141,8 @@ class ModelController : public QObject {
   render::Vec3 partWorldPoint(Limb limb, const render::Vec3& p) const;
   render::Vec3 pinWorldPoint(Limb limb, const render::Vec3& p) const;  // throws std::invalid_argument
   std::optional<PartBounds> partBounds(const QString& id);
+  // Moves a part within its file (joint movements); its bounds are measured again.
+  void setPartTransform(const QString& id, const render::Mat4& local);
   render::Vec3 cameraPosition() const;
   render::Mat4 viewProjection() const;
   bool applySideOffset(SideFilter filter);
@@ -160,6 +171,10 @@ class ModelController : public QObject {
 
  signals:
   void loadProgressChanged();
+  // A part of a newly loaded file has its entity (materials and colours follow it).
+  void partRegistered(const QString& id);
+  // What is shown may have changed (systems, side, hiding, newly loaded parts).
+  void visibilityChanged();
 
  private:
   ModelController(render::Viewer* viewer, const SceneCatalog* catalog, ModelChoice choice, ControllerServices services,

@@ -18,24 +18,28 @@ RegionPlacement placementOf(const content::ModelPlacement& p) {
 
 }  // namespace
 
+SceneCatalog sceneCatalogOf(const content::BodyCatalog& body) {
+  SceneCatalog scene;
+  for (const content::ModelPart* p : body.partList()) {
+    ScenePart s;
+    s.id = p->id;
+    s.limb = p->limb;
+    s.layer = p->layer;
+    s.system = p->system;
+    s.side = p->side;
+    s.context = p->context;
+    s.colour = p->colour;
+    scene.parts.emplace(s.id, s);
+  }
+  for (const auto& [limb, placement] : body.placements()) scene.placements.emplace(limb, placementOf(placement));
+  for (const auto& [limb, placement] : body.femalePlacements()) scene.femalePlacements.emplace(limb, placementOf(placement));
+  return scene;
+}
+
 void installAtlasViewerEnvironment() {
   static SceneCatalog scene;
   scene = {};
-  if (const content::BodyCatalog* body = content::BodyCatalog::instance()) {
-    for (const content::ModelPart* p : body->partList()) {
-      ScenePart s;
-      s.id = p->id;
-      s.limb = p->limb;
-      s.layer = p->layer;
-      s.system = p->system;
-      s.side = p->side;
-      s.context = p->context;
-      scene.parts.emplace(s.id, s);
-    }
-    for (const auto& [limb, placement] : body->placements()) scene.placements.emplace(limb, placementOf(placement));
-    for (const auto& [limb, placement] : body->femalePlacements())
-      scene.femalePlacements.emplace(limb, placementOf(placement));
-  }
+  if (const content::BodyCatalog* body = content::BodyCatalog::instance()) scene = sceneCatalogOf(*body);
   AtlasViewerEnvironment& env = AtlasViewerEnvironment::instance();
   env.catalog = &scene;
   env.services.hidesScenePart = [](const QString& id) { return SchoolModeStore::instance().hidesScenePart(id); };
