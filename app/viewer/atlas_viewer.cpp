@@ -1,30 +1,12 @@
 #include "app/viewer/atlas_viewer.h"
 
-#include <QDateTime>
-
 #include "app/shell/async.h"
+#include "app/shell/screen_registry.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/pointer_actions.h"
 #include "app/viewer/render_idle_controller.h"
 
 namespace veltrisa {
-namespace {
-std::optional<qint64> g_lastRelease;
-std::function<qint64()> g_nowMs;
-qint64 nowMs() { return g_nowMs ? g_nowMs() : QDateTime::currentMSecsSinceEpoch(); }
-}  // namespace
-
-void ViewerReleaseClock::stamp() { g_lastRelease = nowMs(); }
-qint64 ViewerReleaseClock::remainingMs() {
-  if (!g_lastRelease) return 0;
-  return std::max<qint64>(0, kGapMs - (nowMs() - *g_lastRelease));
-}
-void ViewerReleaseClock::setClockForTesting(std::function<qint64()> now) { g_nowMs = std::move(now); }
-void ViewerReleaseClock::resetForTesting() {
-  g_lastRelease.reset();
-  g_nowMs = nullptr;
-}
-
 AtlasViewerEnvironment& AtlasViewerEnvironment::instance() {
   static auto* e = new AtlasViewerEnvironment();
   return *e;
@@ -62,7 +44,8 @@ void AtlasViewerHost::componentComplete() {
 
 void AtlasViewerHost::checkGap() {
   if (disposed_ || viewerAllowed_) return;
-  const qint64 wait = ViewerReleaseClock::remainingMs();
+  // A new view keeps its distance from the last one torn down.
+  const qint64 wait = ScreenRegistry::instance().minDisplayRemaining().count();
   if (wait > 0) {
     gapTimer_.start(int(wait));
     return;
@@ -154,7 +137,7 @@ void AtlasViewerHost::dispose() {
   disposed_ = true;
   gapTimer_.stop();
   if (viewer_) forgetViewerCaches(viewer_);
-  if (createdOnce_) ViewerReleaseClock::stamp();
+  if (createdOnce_) ScreenRegistry::instance().stampViewerRelease();
   releaseLoadHold();
   disconnect(memoryPressure_);
   if (animator_) animator_->dispose();

@@ -14,15 +14,6 @@
 
 namespace veltrisa {
 
-// When the last 3D view was torn down; a new one starts only 800 ms later.
-class ViewerReleaseClock {
- public:
-  static constexpr qint64 kGapMs = 800;
-  static void stamp();
-  static qint64 remainingMs();  // 0 once the gap has passed
-  static void setClockForTesting(std::function<qint64()> nowMs);
-  static void resetForTesting();
-};
 
 // What every human viewer shares: the parts and placements of the body catalog and the
 // services the controllers use. Wired by whoever owns the catalog and the settings stores.
