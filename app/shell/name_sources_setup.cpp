@@ -1,6 +1,8 @@
 #include "app/shell/name_sources_setup.h"
 
 #include "app/atlas/content_i18n.h"
+#include "app/content/body_catalog.h"
+#include "app/content/structure_catalog.h"
 #include "app/shell/app_localizations.h"
 #include "app/viewer/display_names.h"
 
@@ -29,6 +31,18 @@ void installAppNameSources() {
       case DepthLayer::deep: return l->layerDeepLayer();
     }
     return QString();
+  };
+  // The records behind a model part, from the body catalog once it has loaded.
+  s.modelPart = [](const QString& partName) -> std::optional<PartContent> {
+    const content::BodyCatalog* body = content::BodyCatalog::instance();
+    const content::ModelPart* part = body ? body->part(partName) : nullptr;
+    if (!part) return std::nullopt;
+    PartContent c;
+    if (part->muscle) c.muscle = ContentRef{part->muscle->id, part->muscle->name};
+    if (part->bone) c.bone = ContentRef{part->bone->id, part->bone->name};
+    if (part->structure)
+      c.structure = StructureRef{part->structure->system, part->structure->id, part->structure->name};
+    return c;
   };
   installNameSources(std::move(s));
 }

@@ -2,11 +2,26 @@
 
 #include "app/shell/async.h"
 #include "app/shell/screen_registry.h"
+#include "app/userdata/notes_store.h"
+#include "app/viewer/highlights.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/pointer_actions.h"
 #include "app/viewer/render_idle_controller.h"
 
 namespace veltrisa {
+QString AtlasViewerHost::selectPart(const QString& partId) {
+  if (!controller_) return {};
+  PartLooks* looks = PartLooks::of(controller_);
+  if (partId.isEmpty()) {
+    looks->applyColors({});
+    return {};
+  }
+  looks->applyColors({{partId, kAmber}}, true);
+  Pin named;
+  named.part = partId;
+  return pinPartName(named);
+}
+
 AtlasViewerEnvironment& AtlasViewerEnvironment::instance() {
   static auto* e = new AtlasViewerEnvironment();
   return *e;

@@ -54,6 +54,9 @@ class AtlasViewerHost : public QQuickItem {
   ModelController* controller() const { return controller_; }
   render::Viewer* viewer() const { return viewer_; }
   OrbitAnimator* animator() const { return animator_; }
+  // Shows a tapped part selected (amber, pulsing) or clears the selection for an empty id,
+  // and answers the name to show for it.
+  Q_INVOKABLE QString selectPart(const QString& partId);
   // Releases the view, the controller and the render hold; the destructor calls it too.
   Q_INVOKABLE void dispose();
 

@@ -32,7 +32,7 @@ Item {
         anchors.fill: parent
         host: host
         enabled: host.ready
-        onPartTapped: (part) => { root.pickedPart = part; root.partTapped(part) }
+        onPartTapped: (part) => { root.pickedPart = host.selectPart(part); root.partTapped(part) }
         onLongPressed: (part, exact, x, y, z) => root.longPressed(part, exact, x, y, z)
     }
     Text {
