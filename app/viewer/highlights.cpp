@@ -192,21 +192,46 @@ render::MaterialInstance* PartLooks::highlightMaterialFor(const Rgba& colour) {
   return m;
 }
 
+Rgba PartLooks::fileColourOf(const ScenePart& p) {
+  if (auto it = fileColours_.find(p.id); it != fileColours_.end()) return it->second;
+  render::MaterialInstance* m = controller_ ? controller_->fileMaterialOf(p.id) : nullptr;
+  const auto v = m ? m->param(QStringLiteral("baseColorFactor")) : std::nullopt;
+  if (!v) return defaultPartColor(p);
+  const Rgba c{v->x(), v->y(), v->z(), v->w()};
+  fileColours_[p.id] = c;
+  return c;
+}
+
+namespace {
+Rgba tinted(const Rgba& c, bool on) {
+  if (!on) return c;
+  return {c[0] * kMuscleTint[0], c[1] * kMuscleTint[1], c[2] * kMuscleTint[2], c[3]};
+}
+}  // namespace
+
 render::MaterialInstance* PartLooks::standardMaterialFor(const ScenePart& p, std::optional<Rgba> colour) {
   if (gone()) return nullptr;
   const bool muscle = p.system == BodySystem::muscle;
-  const bool vc = !colour && (p.system == BodySystem::bone || muscle);
-  const Rgba c = colour ? *colour : muscle ? kUntinted : defaultPartColor(p);
+  const bool own = !colour && (p.system == BodySystem::bone || muscle);
+  // Meshes coloured per vertex share one instance whose base multiplies their colours;
+  // meshes coloured by their file material keep that colour in an instance of its own.
+  const auto entity = controller_->entityOfPart(p.id);
+  const bool vc = own && (!entity || viewer()->hasVertexColours(*entity));
+  const Rgba c = colour ? *colour : vc ? (muscle ? kUntinted : defaultPartColor(p)) : own ? fileColourOf(p) : defaultPartColor(p);
   // Roughness follows bone or not and the cap follows an uncoloured muscle, so the system
   // is part of the key: two systems never share one set of values.
-  const StandardKey key{vc, colorKey(c), p.system};
+  const StandardKey key{vc, colorKey(c), p.system, own};
   if (auto it = standardMaterials_.find(key); it != standardMaterials_.end()) return it->second;
   if (!sectionMaterial_) return nullptr;
   render::MaterialInstance* m = viewer()->createInstance(vc ? sectionMaterialVc_ : sectionMaterial_);
   if (!m) return nullptr;
   const std::optional<HighlightStyle> style = colour ? std::optional(HighlightStyle::forColor(*colour)) : std::nullopt;
   const bool white = vc && key.colour == colorKey(kUntinted);
-  const Rgba base = white && muscleTint_ ? kMuscleTint : style ? style->baseColor : c;
+  if (own && muscle && !vc) ownStandardColours_[key] = c;
+  const Rgba base = white && muscleTint_ ? kMuscleTint
+                    : own && muscle && !vc ? tinted(c, muscleTint_)
+                    : style                ? style->baseColor
+                                           : c;
   m->setFloat4(QStringLiteral("baseColorFactor"), base[0], base[1], base[2], 1.0);
   const Rgb em = style && style->emissive ? *style->emissive : Rgb{0, 0, 0};
   m->setFloat3(QStringLiteral("emissive"), em[0], em[1], em[2]);
@@ -227,21 +252,28 @@ void PartLooks::setMuscleTint(bool on) {
       if (p && p->system == BodySystem::muscle) wanted.insert(p->id);
   for (const QString& id : wanted)
     if (!tintedMuscles_.count(id)) setPartTint(id, true);
-  const std::set<QString> tinted = tintedMuscles_;
-  for (const QString& id : tinted)
+  const std::set<QString> wasTinted = tintedMuscles_;
+  for (const QString& id : wasTinted)
     if (!wanted.count(id)) setPartTint(id, false);
-  for (const auto& [key, m] : standardMaterials_)
+  for (const auto& [key, m] : standardMaterials_) {
     if (key.vertexColoured && key.colour == colorKey(kUntinted)) {
       const Rgba b = on ? kMuscleTint : kUntinted;
       m->setFloat4(QStringLiteral("baseColorFactor"), b[0], b[1], b[2], b[3]);
+    } else if (auto own = ownStandardColours_.find(key); own != ownStandardColours_.end()) {
+      const Rgba b = tinted(own->second, on);
+      m->setFloat4(QStringLiteral("baseColorFactor"), b[0], b[1], b[2], 1.0);
     }
+  }
 }
 
 void PartLooks::setPartTint(const QString& id, bool on) {
   if (gone()) return;
   render::MaterialInstance* m = controller_->fileMaterialOf(id);
-  if (!m) return;
-  const Rgba b = on ? kMuscleTint : kUntinted;
+  const ScenePart* p = part(id);
+  if (!m || !p) return;
+  // The tint multiplies the file's own colour: white for vertex-coloured meshes, the
+  // material's colour otherwise, which switching the tint off gives back.
+  const Rgba b = tinted(fileColourOf(*p), on);
   m->setFloat4(QStringLiteral("baseColorFactor"), b[0], b[1], b[2], b[3]);
   if (on) tintedMuscles_.insert(id);
   else tintedMuscles_.erase(id);
@@ -254,7 +286,7 @@ void PartLooks::setGlowGain(const Rgba& colour, double gain) {
   std::vector<render::MaterialInstance*> targets;
   if (auto it = highlightMaterials_.find(key); it != highlightMaterials_.end()) targets.push_back(it->second);
   for (const auto& [k, m] : standardMaterials_)
-    if (!k.vertexColoured && k.colour == key) targets.push_back(m);
+    if (!k.vertexColoured && !k.own && k.colour == key) targets.push_back(m);
   const Rgb& e = *style.emissive;
   for (render::MaterialInstance* m : targets) m->setFloat3(QStringLiteral("emissive"), e[0] * gain, e[1] * gain, e[2] * gain);
   RenderIdleController::instance().wake();

@@ -108,12 +108,15 @@ class PartLooks : public QObject {
   bool sectionReleaseArmed() const { return sectionReleaseTimer_.isActive(); }
   int sectionReleaseIntervalMs() const { return sectionReleaseTimer_.interval(); }
   // The section instances in use, by what sets their parameters.
+  // `own`: the part's own colour (no colour given), which the muscle tint changes; for a
+  // mesh without vertex colours that colour is its file material's, in `colour`.
   struct StandardKey {
     bool vertexColoured = false;
     QString colour;  // colorKey
     BodySystem system = BodySystem::bone;
+    bool own = false;
     friend bool operator<(const StandardKey& a, const StandardKey& b) {
-      return std::tie(a.vertexColoured, a.colour, a.system) < std::tie(b.vertexColoured, b.colour, b.system);
+      return std::tie(a.vertexColoured, a.colour, a.system, a.own) < std::tie(b.vertexColoured, b.colour, b.system, b.own);
     }
   };
   const std::map<StandardKey, render::MaterialInstance*>& standardMaterials() const { return standardMaterials_; }
@@ -132,6 +135,9 @@ class PartLooks : public QObject {
   void onPartRegistered(const QString& id);
   std::shared_ptr<render::Material> loadMaterial(const QString& path);
   void applySectionPlaneTo(render::MaterialInstance* m) const;
+  // The colour the part's file material came with (white for vertex-coloured meshes), read
+  // before any tint touches it; the part's default colour while its file is not loaded.
+  Rgba fileColourOf(const ScenePart& p);
   void pulseTick();
   qint64 pulseNow() const;
 
@@ -143,6 +149,8 @@ class PartLooks : public QObject {
   std::shared_ptr<render::Material> highlightMaterial_;
   std::optional<QString> highlightError_;
   std::set<QString> tintedMuscles_;
+  std::map<QString, Rgba> fileColours_;
+  std::map<StandardKey, Rgba> ownStandardColours_;  // untinted base of the `own` muscle instances
   bool muscleTint_ = false;
   QTimer pulseTimer_;
   Rgba pulseColour_{};

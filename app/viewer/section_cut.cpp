@@ -80,6 +80,7 @@ void PartLooks::clearSection() {
   for (const auto& [key, m] : standardMaterials_) instances.push_back(m);
   auto compiled = {sectionMaterial_, sectionMaterialVc_};
   standardMaterials_.clear();
+  ownStandardColours_.clear();
   sectionMaterial_.reset();
   sectionMaterialVc_.reset();
   sectionBounds_.reset();

@@ -395,6 +395,7 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
       Vec3 lo = n.primitives[0].boundsMin, hi = n.primitives[0].boundsMax;
       for (size_t p = 0; p < n.primitives.size(); ++p) {
         const MeshPrimitive& prim = n.primitives[p];
+        if (prim.hasColor) e.vertexColours = true;
         lo = {std::min(lo.x, prim.boundsMin.x), std::min(lo.y, prim.boundsMin.y), std::min(lo.z, prim.boundsMin.z)};
         hi = {std::max(hi.x, prim.boundsMax.x), std::max(hi.y, prim.boundsMax.y), std::max(hi.z, prim.boundsMax.z)};
         QObject* model = p == 0 ? e.node.data() : make(QStringLiteral("Model"), e.node);
@@ -478,6 +479,11 @@ void Viewer::destroyAsset(AssetId asset) {
 bool Viewer::isRenderable(Entity e) const {
   auto it = entities_.find(e);
   return it != entities_.end() && it->second.renderable;
+}
+
+bool Viewer::hasVertexColours(Entity e) const {
+  auto it = entities_.find(e);
+  return it != entities_.end() && it->second.vertexColours;
 }
 
 MaterialInstance* Viewer::materialOf(Entity e) const {
@@ -631,6 +637,11 @@ std::variant<std::shared_ptr<Material>, QString> Viewer::createMaterial(const QB
   if (d.blended)
     qml += QStringLiteral("    sourceBlend: CustomMaterial.SrcAlpha\n    destinationBlend: CustomMaterial.OneMinusSrcAlpha\n");
   if (d.twoSided) qml += QStringLiteral("    cullMode: Material.NoCulling\n");
+  // A material that cuts its surface away must draw its depth with the cut as well: the
+  // depth texture (background test of the grading, ambient occlusion) would otherwise still
+  // hold the removed surface, seen as a flat grey silhouette where the model was cut.
+  if (!d.blended && d.fragmentShader.contains(QLatin1String("discard")))
+    qml += QStringLiteral("    depthDrawMode: Material.OpaquePrePassDepthDraw\n");
   for (const auto& p : d.params) {
     const QVector4D& v = p.value;
     if (p.size == 1) qml += QStringLiteral("    property real %1: %2\n").arg(p.name, num(v.x()));

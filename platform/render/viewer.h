@@ -141,6 +141,8 @@ class Viewer : public QObject {
 
   // --- entities ---
   bool isRenderable(Entity e) const;
+  // Whether the entity's mesh carries colours per vertex (its materials multiply them in).
+  bool hasVertexColours(Entity e) const;
   MaterialInstance* materialOf(Entity e) const;  // primitive 0
   void setMaterial(Entity e, MaterialInstance* m);  // primitive 0
   void setLayer(Entity e, int layer);
@@ -220,6 +222,7 @@ class Viewer : public QObject {
     int layer = 0;
     bool inScene = true;
     bool renderable = false;
+    bool vertexColours = false;
     bool light = false;
     LightDesc lightDesc;
   };

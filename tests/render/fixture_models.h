@@ -15,6 +15,8 @@ struct BoxPart {
   render::Vec3 centre;
   render::Vec3 half;
   std::array<double, 4> color{0.8, 0.8, 0.8, 1};
+  // The colour per vertex under a white material, instead of in the material.
+  bool vertexColoured = false;
 };
 
 // A box of 24 vertices (flat normals) and 12 triangles, wound counter-clockwise outside.
@@ -44,12 +46,25 @@ inline render::MeshPrimitive boxPrimitive(const render::Vec3& c, const render::V
   return p;
 }
 
+inline void bakeVertexColours(render::MeshPrimitive& p) {
+  const std::array<double, 4> c = p.material.baseColor;
+  std::vector<float> out;
+  for (size_t i = 0; i + 5 < p.vertices.size(); i += 6) {
+    out.insert(out.end(), p.vertices.begin() + long(i), p.vertices.begin() + long(i) + 6);
+    out.insert(out.end(), {float(c[0]), float(c[1]), float(c[2]), float(c[3])});
+  }
+  p.vertices = std::move(out);
+  p.hasColor = true;
+  p.material.baseColor = {1, 1, 1, 1};
+}
+
 inline render::MeshFile boxFile(const std::vector<BoxPart>& parts) {
   render::MeshFile f;
   for (const BoxPart& b : parts) {
     render::MeshNode n;
     n.name = b.name;
     n.primitives.push_back(boxPrimitive(b.centre, b.half, b.color));
+    if (b.vertexColoured) bakeVertexColours(n.primitives.back());
     f.nodes.push_back(std::move(n));
   }
   return f;

@@ -118,11 +118,13 @@ struct LooksFixture : ::testing::Test {
     const QString m = dir.filePath("model/");
     using fixtures::writeBoxes;
     const std::array<double, 4> bone{0.82, 0.78, 0.68, 1}, muscle{0.7, 0.23, 0.2, 1};
+    // Two ways a file colours its parts: in the material (sternum, pectoral_right) or per
+    // vertex under a white material (the others).
     ASSERT_TRUE(writeBoxes(m + "trunk.glb", {{"sternum", {0, 0, 0.05}, {0.04, 0.2, 0.03}, bone},
-                                             {"rib_left", {0.15, 0, 0}, {0.03, 0.18, 0.08}, bone},
+                                             {"rib_left", {0.15, 0, 0}, {0.03, 0.18, 0.08}, bone, true},
                                              {"pectoral_right", {-0.1, 0.08, 0.1}, {0.08, 0.06, 0.02}, muscle},
-                                             {"pectoral_left", {0.1, 0.08, 0.1}, {0.08, 0.06, 0.02}, muscle},
-                                             {"intercostal_right", {-0.15, -0.1, 0.02}, {0.03, 0.06, 0.06}, muscle}}));
+                                             {"pectoral_left", {0.1, 0.08, 0.1}, {0.08, 0.06, 0.02}, muscle, true},
+                                             {"intercostal_right", {-0.15, -0.1, 0.02}, {0.03, 0.06, 0.06}, muscle, true}}));
     ASSERT_TRUE(writeBoxes(m + "trunk_artery.glb", {{"aorta", {0, 0.05, -0.05}, {0.02, 0.15, 0.02}, {0.8, 0.1, 0.1, 1}}}));
     ASSERT_TRUE(writeBoxes(m + "trunk_attach.glb", {{"att|pectoral|o|sternum", {0, 0.1, 0.081}, {0.02, 0.02, 0.002}},
                                                     {"att|pectoral|i|rib_left", {0.15, 0, 0.081}, {0.02, 0.02, 0.002}},
@@ -156,8 +158,9 @@ TEST_F(LooksFixture, AmberGlowsAndTintsTheOtherMusclesUntilTheMapIsCleared) {
   EXPECT_EQ(amber->param("emissive")->toVector3D(), QVector3D(0.62f, 0.46f, 0.04f));
   EXPECT_EQ(amber->param("roughnessFactor")->x(), 0.45f);
   EXPECT_EQ(amber->param("rimColor")->toVector3D(), QVector3D(0, 0, 0));  // the look in use has no rim
+  // The tint multiplies the file's own colour: white under vertex colours, else the material's.
   EXPECT_EQ(c->fileMaterialOf("pectoral_left")->param("baseColorFactor"), v4(0.7, 0.8, 0.82, 1.0));
-  EXPECT_EQ(c->fileMaterialOf("pectoral_right")->param("baseColorFactor"), v4(0.7, 0.8, 0.82, 1.0));
+  EXPECT_LT((*c->fileMaterialOf("pectoral_right")->param("baseColorFactor") - v4(0.7 * 0.7, 0.23 * 0.8, 0.2 * 0.82, 1.0)).length(), 1e-6);
   EXPECT_EQ(wears("sternum"), c->fileMaterialOf("sternum"));
   // The pulse on a test clock: a swell, then the plain glow and the timer ends.
   qint64 nowMs = 0;
@@ -176,7 +179,8 @@ TEST_F(LooksFixture, AmberGlowsAndTintsTheOtherMusclesUntilTheMapIsCleared) {
   looks->applyColors({{"pectoral_left", magenta}}, true);
   EXPECT_FALSE(looks->pulsing());
   EXPECT_EQ(wears("pectoral_right"), c->fileMaterialOf("pectoral_right"));
-  EXPECT_EQ(c->fileMaterialOf("pectoral_right")->param("baseColorFactor"), v4(1, 1, 1, 1));
+  EXPECT_EQ(c->fileMaterialOf("pectoral_right")->param("baseColorFactor"), v4(0.7, 0.23, 0.2, 1));  // its red, not white
+  EXPECT_EQ(c->fileMaterialOf("intercostal_right")->param("baseColorFactor"), v4(1, 1, 1, 1));
   EXPECT_EQ(wears("pectoral_left")->param("emissive")->toVector3D(), QVector3D(0, 0, 0));
   // A colour that differs from the default only in alpha is the file material.
   looks->applyColors({{"sternum", {0.82, 0.78, 0.68, 0.3}}});
@@ -247,6 +251,18 @@ TEST_F(LooksFixture, SectionInstancesAreKeyedByWhatSetsTheirValues) {
   looks->applySection(SectionCut{SectionAxis::axial, 0.5});
   EXPECT_EQ(white->param("plane"), v4(0, 1, 0, 0));  // moving the cut keeps the instances
   EXPECT_EQ(wears("pectoral_left"), white);
+  // A muscle coloured by its material keeps its own red under the cut, tinted while
+  // something glows, and back when nothing does.
+  looks->applyColors({{"sternum", kAmber}});
+  render::MaterialInstance* red = wears("pectoral_right");
+  ASSERT_NE(red, nullptr);
+  EXPECT_NE(red, white);
+  EXPECT_EQ(red->material(), bone->material());  // the plain section material
+  EXPECT_LT((*red->param("baseColorFactor") - v4(0.7 * 0.7, 0.23 * 0.8, 0.2 * 0.82, 1.0)).length(), 1e-6);
+  looks->applyColors({});
+  EXPECT_EQ(wears("pectoral_right"), red);
+  EXPECT_EQ(red->param("baseColorFactor"), v4(0.7, 0.23, 0.2, 1.0));
+  EXPECT_EQ(white->param("baseColorFactor"), v4(1, 1, 1, 1));
 }
 
 TEST_F(LooksFixture, SectionMaterialsGoTenSecondsAfterTheCutAndTheBoundsStayUntilThen) {

@@ -71,11 +71,12 @@ TEST_F(SettingsStores, ChangesArePersistedAndAnnounced) {
   load(&loadClassicRotateSetting);
   int notified = 0;
   const auto count = [&] { ++notified; };
-  QObject::connect(&BodySexStore::instance(), &BodySexStore::changed, count);
-  QObject::connect(&SchoolModeStore::instance(), &SchoolModeStore::changed, count);
-  QObject::connect(&ViewerBackgroundStore::instance(), &ViewerBackgroundStore::changed, count);
-  QObject::connect(&GraphicsQualitySetting::instance(), &GraphicsQualitySetting::changed, count);
-  QObject::connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, count);
+  QObject scope;  // the listeners go with the test; the stores live on
+  QObject::connect(&BodySexStore::instance(), &BodySexStore::changed, &scope, count);
+  QObject::connect(&SchoolModeStore::instance(), &SchoolModeStore::changed, &scope, count);
+  QObject::connect(&ViewerBackgroundStore::instance(), &ViewerBackgroundStore::changed, &scope, count);
+  QObject::connect(&GraphicsQualitySetting::instance(), &GraphicsQualitySetting::changed, &scope, count);
+  QObject::connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, &scope, count);
 
   BodySexStore::instance().setFemale(false);  // notifies even unchanged
   BodySexStore::instance().setFemale(true);
@@ -99,7 +100,8 @@ TEST_F(SettingsStores, ClassicRotationLoadsWithoutNotifyingAndKeepsItsFlagOnAWro
   load(&loadClassicRotateSetting);
   ClassicRotateSetting::instance().set(true);
   int notified = 0;
-  QObject::connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, [&] { ++notified; });
+  QObject scope;
+  QObject::connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, &scope, [&] { ++notified; });
   store->setString(kClassicRotateKey, "yes");
   load(&loadClassicRotateSetting);
   EXPECT_TRUE(ClassicRotateSetting::instance().enabled());
