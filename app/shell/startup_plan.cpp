@@ -1,5 +1,6 @@
 // The start-up plan of the shipped app. Each subsystem adds its step or loader here, one
 // line each, in the fixed order of start-up.
+#include <QCoreApplication>
 #include <QUrl>
 
 #include "app/atlas/body_sex_store.h"
@@ -62,6 +63,8 @@ Plan defaultPlan() {
   p.registerAppEventObserver = &registerAppEventObserver;
   p.runRootApp = [] {
     installAtlasViewerEnvironment();
+    // Views saved but still waiting out their quiet time are written before the app goes.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { ViewMemory::flush(); });
     Theme::loadBrandFont();
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
   };

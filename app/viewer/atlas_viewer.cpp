@@ -12,6 +12,10 @@ namespace veltrisa {
 QString AtlasViewerHost::selectPart(const QString& partId) {
   if (!controller_) return {};
   PartLooks* looks = PartLooks::of(controller_);
+  if (selectedPart_ != partId) {
+    selectedPart_ = partId;
+    emit selectionChanged();
+  }
   if (partId.isEmpty()) {
     looks->applyColors({});
     return {};
@@ -150,6 +154,7 @@ void AtlasViewerHost::releaseLoadHold() {
 void AtlasViewerHost::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  emit releasing();
   gapTimer_.stop();
   if (viewer_) forgetViewerCaches(viewer_);
   if (createdOnce_) ScreenRegistry::instance().stampViewerRelease();

@@ -57,6 +57,8 @@ class AtlasViewerHost : public QQuickItem {
   // Shows a tapped part selected (amber, pulsing) or clears the selection for an empty id,
   // and answers the name to show for it.
   Q_INVOKABLE QString selectPart(const QString& partId);
+  // The id of the selected part; empty when nothing is selected.
+  const QString& selectedPart() const { return selectedPart_; }
   // Releases the view, the controller and the render hold; the destructor calls it too.
   Q_INVOKABLE void dispose();
 
@@ -66,6 +68,9 @@ class AtlasViewerHost : public QQuickItem {
   void readyChanged();
   void backgroundColorChanged();
   void created();
+  void selectionChanged();
+  // At the start of the release, while the controller and its camera still exist.
+  void releasing();
 
  protected:
   void componentComplete() override;
@@ -83,6 +88,7 @@ class AtlasViewerHost : public QQuickItem {
   double distanceOverride_ = 0;
   std::vector<BodySystem> visibleSystems_{BodySystem::bone, BodySystem::muscle};
   std::optional<SideFilter> sideFilter_;
+  QString selectedPart_;
   bool viewerAllowed_ = false, heldForLoad_ = false, createdOnce_ = false, active_ = true, disposed_ = false;
   QTimer gapTimer_;
   QPointer<render::Viewer> viewer_;

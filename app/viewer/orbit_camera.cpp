@@ -1,6 +1,8 @@
 #include "app/viewer/orbit_camera.h"
 
 #include <QVariantList>
+
+#include "app/atlas/shared_view.h"
 #include <cmath>
 #include <numbers>
 
@@ -77,6 +79,10 @@ std::optional<OrbitPose> poseFromViewList(const QVariant& value) {
   p.el = std::clamp(v[4], -kMaxElevation, kMaxElevation);
   p.r = std::clamp(v[5], 0.01, 100.0);
   return p;
+}
+
+std::array<std::int64_t, 6> poseToIntList(const OrbitPose& p) {
+  return {toMilli(p.focus.x), toMilli(p.focus.y), toMilli(p.focus.z), toMilli(p.az), toMilli(p.el), toMilli(p.r)};
 }
 
 FocusBox focusBoxFor(bool whole, Limb limb) {

@@ -3,6 +3,8 @@
 // poses, framing a box, the stored camera list, start distances, focus boxes and the
 // camera offsets of the view directions.
 #include <QVariant>
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "app/shell/enums.h"
@@ -32,6 +34,9 @@ double framingDistance(const render::Vec3& boxMin, const render::Vec3& boxMax, d
 render::Vec3 clampToBox(const render::Vec3& p, const render::Vec3& boxMin, const render::Vec3& boxMax, double margin);
 // The "c" camera list of a stored or shared view: six numbers of value x 1000.
 std::optional<OrbitPose> poseFromViewList(const QVariant& value);
+// The pose as that list: focus x, y, z, az, el, r, each x 1000 rounded half away from zero
+// (a value that is not finite writes 0).
+std::array<std::int64_t, 6> poseToIntList(const OrbitPose& pose);
 
 struct FocusBox {
   render::Vec3 min, max;

@@ -19,6 +19,7 @@ Rectangle {
         }
     }
     AtlasViewer {
+        id: viewer
         objectName: "atlasViewer"
         anchors.top: bar.bottom
         anchors.left: parent.left
@@ -26,5 +27,13 @@ Rectangle {
         anchors.bottom: parent.bottom
         wholeBody: true
         active: page.shown
+    }
+    // The tab opens plainly: it puts back the view last left and keeps saving it.
+    AtlasViewSave {
+        objectName: "atlasViewSave"
+        host: viewer.host
+        landmarksShown: viewer.landmarksShown
+        onSelectionRestored: (partId, name) => viewer.pickedPart = name
+        onLandmarksRestored: viewer.landmarksShown = true
     }
 }
