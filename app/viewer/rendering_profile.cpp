@@ -14,6 +14,10 @@ struct ViewerProfile {
   std::optional<QString> iblPath;
   render::Entity sun = 0;
   render::Vec3 keyDirection{0.5, -0.8, -0.7};
+  // The key light follows the camera only on the quality path.
+  bool followCamera = false;
+  std::optional<render::Mat4> lastCamera;  // at the last light update
+  bool lightRunning = false, lightAgain = false;
 };
 
 std::map<const render::Viewer*, ViewerProfile>& profiles() {
@@ -169,6 +173,8 @@ void applyLighting(render::Viewer& viewer, const ProfileInputs& in) {
     sun.direction = p.keyDirection;
     sun.castShadows = shadowsEnabled(t);
     p.sun = viewer.addLight(sun);
+    p.followCamera = true;
+    p.lastCamera.reset();
     viewer.setShadows(shadowsEnabled(t));
     if (shadowsEnabled(t)) {
       render::ShadowOptions o;
@@ -183,6 +189,7 @@ void applyLighting(render::Viewer& viewer, const ProfileInputs& in) {
     viewer.setDithering(true);
     viewer.setColorGrading(buildColorGrading(t));
   } else {
+    p.followCamera = false;
     viewer.setShadows(false);
     viewer.removeIndirectLight();
     p.iblPath.reset();
@@ -216,15 +223,44 @@ void applyAmbientOcclusionAndAA(render::Viewer& viewer, const ProfileInputs& in)
   render::FrameScheduler::instance().setTargetFrameRate(in.batteryQuality() ? 30 : 0);
 }
 
+namespace {
+bool sameCamera(const render::Mat4& a, const render::Mat4& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!(std::abs(a.at(r, c) - b.at(r, c)) <= 1e-5)) return false;
+  return true;
+}
+}  // namespace
+
 void updateCameraLight(render::Viewer& viewer) {
   auto it = profiles().find(&viewer);
-  if (it == profiles().end() || !it->second.sun) return;
-  const render::Mat4 m = viewer.cameraModelMatrix();
-  const render::Vec3 k = it->second.keyDirection;
-  const render::Vec3 world{m.at(0, 0) * k.x + m.at(0, 1) * k.y + m.at(0, 2) * k.z,
-                           m.at(1, 0) * k.x + m.at(1, 1) * k.y + m.at(1, 2) * k.z,
-                           m.at(2, 0) * k.x + m.at(2, 1) * k.y + m.at(2, 2) * k.z};
-  viewer.setLightDirection(it->second.sun, world.normalized());
+  if (it == profiles().end() || !it->second.followCamera) return;
+  ViewerProfile& p = it->second;
+  // A request while an update runs makes it run once more with the newest camera.
+  if (p.lightRunning) {
+    p.lightAgain = true;
+    return;
+  }
+  p.lightRunning = true;
+  do {
+    p.lightAgain = false;
+    if (!p.sun) break;
+    const render::Mat4 m = viewer.cameraModelMatrix();
+    if (p.lastCamera && sameCamera(*p.lastCamera, m)) continue;
+    p.lastCamera = m;
+    const render::Vec3 k = p.keyDirection;
+    const render::Vec3 world{m.at(0, 0) * k.x + m.at(0, 1) * k.y + m.at(0, 2) * k.z,
+                             m.at(1, 0) * k.x + m.at(1, 1) * k.y + m.at(1, 2) * k.z,
+                             m.at(2, 0) * k.x + m.at(2, 1) * k.y + m.at(2, 2) * k.z};
+    viewer.setLightDirection(p.sun, world.normalized());
+  } while (p.lightAgain);
+  p.lightRunning = false;
+}
+
+std::optional<render::Entity> keyLightOf(const render::Viewer& viewer) {
+  auto it = profiles().find(&viewer);
+  if (it == profiles().end() || !it->second.sun) return std::nullopt;
+  return it->second.sun;
 }
 
 void forgetViewerCaches(render::Viewer* viewer) { profiles().erase(viewer); }

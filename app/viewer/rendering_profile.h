@@ -67,6 +67,8 @@ void applyBackground(render::Viewer& viewer, const ProfileInputs& in);
 void applyAmbientOcclusionAndAA(render::Viewer& viewer, const ProfileInputs& in);
 // Turns the key light with the camera: its direction is fixed in camera space.
 void updateCameraLight(render::Viewer& viewer);
+// The viewer's key light, once the quality path has made one.
+std::optional<render::Entity> keyLightOf(const render::Viewer& viewer);
 // Drops a viewer from the profile's per-viewer state.
 void forgetViewerCaches(render::Viewer* viewer);
 
