@@ -6,13 +6,8 @@
 #include <QDir>
 #include <QQmlComponent>
 
-#include "app/content/body_catalog.h"
-#include "app/shell/async.h"
-#include "app/viewer/atlas_viewer.h"
 #include "app/viewer/overlay_projector.h"
-#include "app/viewer/render_idle_controller.h"
-#include "app/viewer/scene_catalog_setup.h"
-#include "render/scene_window.h"
+#include "viewer/body_scene.h"
 
 namespace veltrisa {
 namespace {
@@ -22,21 +17,10 @@ using render::Vec3;
 QPointF boxCentre(QQuickItem* box) { return box->mapToScene(QPointF(22, 22)); }
 
 TEST(PulseMarkerOnBody, FollowsItsAnchor) {
-  ASSERT_FALSE(async::errorOf(content::loadBodyCatalog()));
-  installAtlasViewerEnvironment();
-  RenderIdleController::instance().resetForTesting();
-  RenderIdleController::instance().setActionsForTesting([] {}, [] {});
-  const auto& env = AtlasViewerEnvironment::instance();
-  testing::SceneWindow win(480, 640);
-  render::ViewerOptions o;
-  o.eye = {0, 0.05, 2.5};
-  render::Viewer* v = render::Viewer::create(win.host(), o, win.host());
-  ASSERT_TRUE(testing::waitUntil([&] { return v->ready(); }));
-  auto* c = ModelController::create(v, env.catalog, {true, Limb::trunk, false}, SideFilter::both, std::nullopt,
-                                    env.services, win.host());
-  c->setDistance(2.5);
-  c->setViewDirection(ViewDir::anterior);
-  ASSERT_TRUE(testing::waitFor(c->loadVisibleParts(), 120000));
+  testing::BodyScene scene(480, 640);
+  ASSERT_TRUE(scene.load());
+  ModelController* c = scene.controller;
+  testing::SceneWindow& win = scene.win;
 
   // The anchor: the front of the box of the shown part nearest the middle of the view.
   std::optional<Vec3> anchor;
