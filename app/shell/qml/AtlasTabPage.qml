@@ -13,6 +13,21 @@ Rectangle {
         anchors.right: parent.right
         title: page.title
         AppIconButton {
+            id: landmarksToggle
+            objectName: "landmarksToggle"
+            iconName: "adjust"
+            tooltip: L10n.layerLandmarks
+            Accessible.checkable: true
+            Accessible.checked: viewer.landmarksShown
+            onClicked: viewer.landmarksShown = !viewer.landmarksShown
+            background: Rectangle {
+                radius: 22
+                color: viewer.landmarksShown ? "#FFE08A" : (landmarksToggle.pressed ? "#EFEDE8" : (landmarksToggle.hovered ? "#F7F5F0" : "#FFFFFF"))
+                border.width: landmarksToggle.visualFocus ? 2 : 1
+                border.color: landmarksToggle.visualFocus ? "#1E3A6C" : (viewer.landmarksShown ? "#C99A00" : "#E3DFD6")
+            }
+        }
+        AppIconButton {
             iconName: "settings"
             tooltip: L10n.settingsTitle
             onClicked: RootNavigator.pushRoute("settings")

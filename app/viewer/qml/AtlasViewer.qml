@@ -15,6 +15,8 @@ Item {
     property alias gestures: gestures
     // The part the last tap picked (empty: none).
     property string pickedPart
+    // The bony landmarks drawn over the model.
+    property bool landmarksShown: false
     signal partTapped(string part)
     signal longPressed(string part, bool exact, real x, real y, real z)
     clip: true
@@ -35,6 +37,18 @@ Item {
         enabled: host.ready
         onPartTapped: (part) => { root.pickedPart = host.selectPart(part); root.partTapped(part) }
         onLongPressed: (part, exact, x, y, z) => root.longPressed(part, exact, x, y, z)
+    }
+    LandmarkOverlay {
+        id: landmarks
+        objectName: "landmarkOverlay"
+        anchors.fill: parent
+        host: host
+        shown: root.landmarksShown
+        visible: root.landmarksShown
+        Connections {
+            target: gestures
+            function onPartTapped(part) { landmarks.selectedPart = part }
+        }
     }
     Text {
         anchors.left: parent.left

@@ -1,0 +1,205 @@
+// The atlas's landmark layer: which landmarks it offers, which markers it keeps and where
+// their labels go, and the layer itself over the bundled body.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/viewer/landmark_overlay.h"
+#include "viewer/body_scene.h"
+
+namespace veltrisa {
+namespace {
+
+LandmarkMarker at(double x, double y, QString key, double depth = 0.5) {
+  LandmarkMarker m;
+  m.point = {x, y};
+  m.key = std::move(key);
+  m.depth = depth;
+  m.labelWidth = 60;
+  return m;
+}
+
+QString keysOf(const std::vector<LandmarkMarker>& ms) {
+  QStringList k;
+  for (const auto& m : ms) k << m.key;
+  return k.join(' ');
+}
+
+TEST(LandmarkMarkers, ChoiceAndOrder) {
+  // 17 px apart: only the one nearer the centre (earlier in order) stays...
+  EXPECT_EQ(keysOf(chooseLandmarkMarkers({at(217, 200, "b"), at(200, 200, "a")}, 400, 400)), "a");
+  // ...unless the other one is selected: then it is the one shown.
+  auto selected = at(217, 200, "b");
+  selected.selected = true;
+  EXPECT_EQ(keysOf(chooseLandmarkMarkers({at(200, 200, "a"), selected}, 400, 400)), "b");
+  // Lower rank first, back-facing after front-facing of the same rank.
+  auto back = at(0, 0, "back"), rank2 = at(100, 100, "rank2");
+  back.backFacing = true;
+  rank2.rank = 2;
+  EXPECT_EQ(keysOf(chooseLandmarkMarkers({rank2, back, at(300, 300, "front")}, 400, 400, 2)), "front back");
+  // Drawn: selected, then front-facing, then back-facing, each nearest first.
+  auto farBack = at(0, 300, "farBack", 0.9), near = at(300, 0, "near", 0.1), far = at(300, 300, "far", 0.8);
+  farBack.backFacing = true;
+  EXPECT_EQ(keysOf(chooseLandmarkMarkers({farBack, far, near, selected}, 400, 400)), "b near far farBack");
+}
+
+TEST(LandmarkMarkers, SelectedStaysWhenTheLimitIsReached) {
+  std::vector<LandmarkMarker> many;
+  for (int i = 0; i < 60; ++i) many.push_back(at(20 * (i % 10), 20 * (i / 10), QString::number(i)));
+  auto s = at(390, 390, "selected");
+  s.selected = true;
+  many.push_back(s);
+  const auto chosen = chooseLandmarkMarkers(many, 400, 400);
+  ASSERT_EQ(int(chosen.size()), kMaxLandmarkLabels);
+  EXPECT_EQ(chosen.front().key, "selected");
+}
+
+struct SideCase {
+  const char* name;
+  std::vector<LandmarkMarker> markers;
+  double width;
+  std::vector<std::pair<bool, bool>> shownOnLeft;
+};
+
+TEST(LandmarkMarkers, LabelSides) {
+  auto back = at(100, 100, "back");
+  back.backFacing = true;
+  const SideCase cases[] = {
+      {"right when it fits", {at(100, 100, "a")}, 400, {{true, false}}},
+      {"left near the right edge", {at(380, 100, "a")}, 400, {{true, true}}},
+      {"neither in a narrow view", {at(40, 100, "a")}, 90, {{false, false}}},
+      {"back-facing never labelled", {back}, 400, {{false, false}}},
+      // The second marker's right box would cover the first label: it goes left.
+      {"left of a taken label", {at(100, 100, "a"), at(100, 115, "b")}, 400, {{true, false}, {true, true}}},
+      // A marker inside the right box of another pushes that label left.
+      {"markers are obstacles", {at(100, 100, "a"), at(150, 100, "b")}, 400, {{true, true}, {true, false}}},
+      // Boxes that only touch do not overlap: 20 px high boxes 20 px apart.
+      {"touching boxes fit", {at(100, 100, "a"), at(100, 120, "b")}, 400, {{true, false}, {true, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ms = c.markers;
+    placeLandmarkLabels(ms, c.width);
+    ASSERT_EQ(ms.size(), c.shownOnLeft.size());
+    for (size_t i = 0; i < ms.size(); ++i) {
+      EXPECT_EQ(ms[i].shown, c.shownOnLeft[i].first) << i;
+      EXPECT_EQ(ms[i].onLeft, c.shownOnLeft[i].second) << i;
+    }
+  }
+}
+
+TEST(LandmarkLabels, WidthAndKey) {
+  EXPECT_DOUBLE_EQ(landmarkLabelWidth("Apex"), 41.6);
+  EXPECT_EQ(landmarkLabelWidth("Ab"), 40);
+  EXPECT_EQ(landmarkLabelWidth(QString(40, 'x')), 170);
+  content::Bone bone;
+  bone.id = "femur";
+  content::LandmarkBone group;
+  group.bone = &bone;
+  group.name = "Greater trochanter";
+  content::LandmarkPoint p;
+  p.owner = &group;
+  p.part = "FJ3259";
+  p.index = 1;
+  EXPECT_EQ(landmarkKey(p), "femur/Greater trochanter/Greater trochanter/FJ3259/1");
+  p.label = "Tip";
+  p.female = true;
+  EXPECT_EQ(landmarkKey(p), "femur/Greater trochanter/Tip/FJ3259/1/f");
+  EXPECT_EQ(landmarkLabelText(p), "Tip");
+  p.owner = nullptr;  // a record without its group still has a key
+  EXPECT_EQ(landmarkKey(p), "//Tip/FJ3259/1/f");
+}
+
+std::set<QString> partsOf(const std::vector<const content::LandmarkPoint*>& points) {
+  std::set<QString> s;
+  for (const auto* p : points) s.insert(p->part);
+  return s;
+}
+
+TEST(LandmarkCandidates, FollowTheSelectedBone) {
+  ASSERT_FALSE(async::errorOf(content::loadBodyCatalog()));
+  const auto* body = content::BodyCatalog::instance();
+  const auto& landmarks = content::landmarkCatalog();
+  const auto all = landmarkCandidates(landmarks, body, {}, false);
+  ASSERT_FALSE(all.empty());
+  for (const auto* p : all) EXPECT_FALSE(p->female);
+  for (const auto* p : landmarkCandidates(landmarks, body, {}, true)) EXPECT_TRUE(p->female);
+  // A part that is not a bone, or an unknown one, offers every landmark.
+  const content::Muscle* muscle = body->muscles().front().get();
+  ASSERT_FALSE(muscle->parts.empty());
+  EXPECT_EQ(landmarkCandidates(landmarks, body, muscle->parts.front()->id, false).size(), all.size());
+  EXPECT_EQ(landmarkCandidates(landmarks, body, "no such part", false).size(), all.size());
+  // One femur: its own landmarks only, not the other side's.
+  EXPECT_EQ(partsOf(landmarkCandidates(landmarks, body, "FJ3259", false)), std::set<QString>{"FJ3259"});
+  // The sternum's midline parts come together, whichever is tapped.
+  const auto sternum = partsOf(landmarkCandidates(landmarks, body, "FJ3290", false));
+  EXPECT_TRUE(sternum.count("FJ3153") && sternum.count("FJ3290"));
+  // Five metacarpals a side: the tapped one alone.
+  const content::Bone* metacarpals = body->boneById("metacarpals");
+  ASSERT_TRUE(metacarpals);
+  const content::ModelPart* withPoints = body->part("FJ3252");
+  ASSERT_TRUE(withPoints);
+  EXPECT_EQ(partsOf(landmarkCandidates(landmarks, body, "FJ3252", false)), std::set<QString>{"FJ3252"});
+  for (const content::ModelPart* p : metacarpals->parts)
+    if (p->side == withPoints->side && p->id != "FJ3252")
+      EXPECT_TRUE(landmarkCandidates(landmarks, body, p->id, false).empty()) << p->id.toStdString();
+}
+
+TEST(LandmarkOverlayOnBody, MarkersFollowTheModel) {
+  testing::BodyScene scene(480, 640);
+  ASSERT_TRUE(scene.load());
+  ModelController* c = scene.controller;
+  LandmarkOverlayState layer;
+  layer.setController(c);
+  layer.setViewWidth(480);
+  layer.setViewHeight(640);
+  EXPECT_EQ(c->peelLevel(), 0);
+  layer.setShown(true);
+  EXPECT_EQ(c->peelLevel(), 3);  // the muscles make way for the bones
+  ASSERT_TRUE(testing::waitUntil([&] { return !layer.markers().empty(); }, 5000));
+
+  // Every marker sits on the projection of its landmark, the markers keep their distance.
+  std::map<QString, const content::LandmarkPoint*> byKey;
+  for (const auto* p : landmarkCandidates(content::landmarkCatalog(), content::BodyCatalog::instance(), {}, false))
+    byKey[landmarkKey(*p)] = p;
+  auto check = [&] {
+    const auto& ms = layer.markers();
+    ASSERT_LE(int(ms.size()), kMaxLandmarkLabels);
+    for (size_t i = 0; i < ms.size(); ++i) {
+      const auto* p = byKey.at(ms[i].key);
+      const render::Vec3 local{p->position[0], p->position[1], p->position[2]};
+      const auto s = projectToScreen(c->viewProjection(), c->partWorldPoint(c->catalog()->part(p->part)->limb, local), 480, 640);
+      ASSERT_TRUE(s);
+      EXPECT_NEAR(ms[i].point.x(), s->x, 1e-6);
+      EXPECT_NEAR(ms[i].point.y(), s->y, 1e-6);
+      EXPECT_TRUE(c->isPartPickable(p->part));
+      for (size_t j = 0; j < i; ++j) {
+        const QPointF d = ms[i].point - ms[j].point;
+        EXPECT_GE(d.x() * d.x() + d.y() * d.y(), 324) << ms[i].key.toStdString() << " near " << ms[j].key.toStdString();
+      }
+    }
+  };
+  check();
+  const QString chosen = layer.markers().back().key;
+  layer.setSelectedKey(chosen);
+  ASSERT_EQ(layer.markers().front().key, chosen);
+  EXPECT_TRUE(layer.markers().front().selected);
+  EXPECT_FALSE(layer.selectedLabel().isEmpty());
+
+  const QPointF before = layer.markers().front().point;
+  c->setViewDirection(ViewDir::posterior);
+  ASSERT_TRUE(testing::waitUntil([&] { return !layer.markers().empty() && layer.markers().front().point != before; }, 5000));
+  check();
+
+  layer.setShown(false);
+  EXPECT_TRUE(layer.markers().empty());
+  EXPECT_EQ(c->peelLevel(), 0);  // the depth the landmarks set is undone
+  // A depth chosen while the landmarks were on stays when they go.
+  layer.setShown(true);
+  c->setPeel(2);
+  layer.setShown(false);
+  EXPECT_EQ(c->peelLevel(), 2);
+}
+
+}  // namespace
+}  // namespace veltrisa
