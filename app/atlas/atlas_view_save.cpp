@@ -110,6 +110,9 @@ void AtlasViewSave::onViewerReady() {
     return;
   }
   const SharedView view = *stored_;
+  // The landmark layer peels the muscles away when it comes on; the stored depth is put
+  // after it, so the view comes back at the depth it was left at.
+  if (storedLandmarks_) emit landmarksRestored();
   if (view.peel != 0) c->setPeel(view.peel);
   // The rest goes on once the shown parts are in: the selection needs its part, and until
   // then nothing is saved, so the opening camera cannot replace the stored one.
@@ -130,7 +133,7 @@ void AtlasViewSave::continueRestore(ModelController* c, SharedView view) {
   }
   if (view.focusMode && !xray_) setXray(true);
   if (view.cut) PartLooks::of(c)->applySection(view.cut);
-  if (storedLandmarks_) emit landmarksRestored();
+  if (c->peelLevel() != view.peel) c->setPeel(view.peel);
   OrbitAnimator* a = host_->animator();
   if (view.focus && view.eyeOffset && a) {
     // A damaged record must not put the camera outside what the orbit camera allows.

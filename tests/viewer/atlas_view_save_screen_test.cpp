@@ -99,12 +99,13 @@ TEST_F(AtlasViewSaveScreen, TurnedViewIsWrittenOnReleaseAndPutBackAfterARestart)
     EXPECT_TRUE(page.save->saving());
 
     ModelController* c = page.host->controller();
+    // Landmarks on (which peels the muscles away), then the learner picks a shallower depth.
+    page.item->findChild<QQuickItem*>(QStringLiteral("atlasViewer"))->setProperty("landmarksShown", true);
     c->setPeel(1);
     selected = firstPickableMuscle(c);  // one that the peel leaves in place
     ASSERT_FALSE(selected.isEmpty());
     page.host->selectPart(selected);
     PartLooks::of(c)->applySection(cut);
-    page.item->findChild<QQuickItem*>(QStringLiteral("atlasViewer"))->setProperty("landmarksShown", true);
     page.host->animator()->animateTo(turned, 0);
     ASSERT_TRUE(testing::waitUntil([&] { return page.save->savePending(); }));
   }  // the page goes while its save still waits: the release writes it

@@ -5,7 +5,6 @@ import Veltrisa.App
 // has come up, then the view itself.
 Item {
     id: root
-    property bool landmarksShown: false
     property alias host: host
     property alias wholeBody: host.wholeBody
     property alias limb: host.limb
