@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLineF>
+#include <QMetaMethod>
 #include <QNativeGestureEvent>
 #include <QQuickWindow>
 #include <cmath>
@@ -255,7 +256,13 @@ void OrbitGestureLayer::onTap(QPointF p) {
   if (!c) return;
   QPointer<OrbitGestureLayer> self(this);
   pick(c, p, pixelRatio()).then(this, [self](PickResult r) {
-    if (self) emit self->partTapped(r.part.value_or(QString()));
+    if (!self) return;
+    if (r.patch && self->isSignalConnected(QMetaMethod::fromSignal(&OrbitGestureLayer::patchTapped))) {
+      emit self->patchTapped(r.patch->muscleId, r.patch->end == AttachmentEnd::origin ? QStringLiteral("origin") : QStringLiteral("insertion"),
+                             r.patch->boneId);
+      return;
+    }
+    emit self->partTapped(r.part.value_or(QString()));
   });
 }
 

@@ -39,6 +39,9 @@ class OrbitGestureLayer : public QQuickItem {
  signals:
   void hostChanged();
   void partTapped(const QString& part);  // empty: nothing hit
+  // A tap on a muscle attachment patch, when something listens to it (else the tap goes to
+  // partTapped); `end` is "origin" or "insertion".
+  void patchTapped(const QString& muscle, const QString& end, const QString& bone);
   void doubleTapped();
   void longPressed(const QString& part, bool exact, double x, double y, double z);  // empty part: nothing hit
 

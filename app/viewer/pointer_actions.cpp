@@ -62,8 +62,11 @@ QFuture<PickResult> pick(ModelController* c, QPointF position, double ratio) {
   QPointer<ModelController> guard(c);
   requestPick(c, position, ratio, PickTimeouts::instance().partMs, [promise, guard](std::optional<render::PickAnswer> a) {
     PickResult r;
-    if (a && guard)
+    if (a && guard) {
       if (const ScenePart* p = guard->partOfEntity(a->entity)) r.part = p->id;
+      if (auto* att = guard->findChild<AttachmentOverlays*>(QString(), Qt::FindDirectChildrenOnly))
+        if (const MuscleAttachment* m = att->attachmentOf(a->entity)) r.patch = *m;
+    }
     promise->addResult(r);
     promise->finish();
   });

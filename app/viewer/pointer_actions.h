@@ -10,13 +10,14 @@
 #include <optional>
 
 #include "app/shell/enums.h"
+#include "app/viewer/attachments.h"
 #include "app/viewer/model_controller.h"
 
 namespace veltrisa {
 
 struct PickResult {
   std::optional<QString> part;   // a registered part id
-  std::optional<QString> patch;  // an attachment patch id
+  std::optional<MuscleAttachment> patch;  // an attachment patch in the scene
 };
 
 struct HitResult {

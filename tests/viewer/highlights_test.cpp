@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/viewer/attachments.h"
+#include "app/viewer/pointer_actions.h"
 #include "app/viewer/highlights.h"
 #include "render/fixture_models.h"
 #include "render/scene_window.h"
@@ -324,6 +325,20 @@ TEST_F(LooksFixture, PatchesFollowTheirBones) {
   att->setSceneSubset({origin, insertion});
   EXPECT_TRUE(viewer->isDrawn(e));
   EXPECT_EQ(att->attachmentOf(e)->muscleId, QStringLiteral("pectoral"));
+  // A tap on the patch (on the front of the sternum) reports the patch, not a part.
+  const render::Vec4 clip = c->viewProjection() * render::Vec4{0, 0.1, 0.083, 1};
+  const QSize vp = viewer->viewportSize();
+  const double ratio = viewer->devicePixelRatio();
+  const QPointF at((clip.x / clip.w + 1) / 2 * vp.width() / ratio, (1 - clip.y / clip.w) / 2 * vp.height() / ratio);
+  auto tap = [&] {
+    auto f = pick(c, at, ratio);
+    EXPECT_TRUE(testing::waitFor(f));
+    return f.result();
+  };
+  const PickResult onPatch = tap();
+  ASSERT_TRUE(onPatch.patch);
+  EXPECT_EQ(*onPatch.patch, origin);
+  EXPECT_FALSE(onPatch.part);
   PartLooks::of(c)->hideParts({"sternum"});
   EXPECT_EQ(att->inScene(), std::set<QString>{insertion.node});
   EXPECT_FALSE(viewer->isDrawn(e));
@@ -332,6 +347,9 @@ TEST_F(LooksFixture, PatchesFollowTheirBones) {
   att->clearSubset();
   EXPECT_TRUE(att->attachmentsView().empty());
   EXPECT_EQ(att->attachmentOf(e), nullptr);
+  const PickResult after = tap();  // the bone under the former patch
+  EXPECT_FALSE(after.patch);
+  EXPECT_EQ(after.part, QStringLiteral("sternum"));
 }
 
 }  // namespace
