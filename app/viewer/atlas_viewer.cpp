@@ -35,6 +35,8 @@ AtlasViewerHost::AtlasViewerHost(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents, false);
   gapTimer_.setSingleShot(true);
   connect(&gapTimer_, &QTimer::timeout, this, &AtlasViewerHost::checkGap);
+  if (const auto& listen = AtlasViewerEnvironment::instance().services.profile.listenBackground)
+    listen(this, [this] { emit backgroundColorChanged(); });
 }
 
 AtlasViewerHost::~AtlasViewerHost() { dispose(); }

@@ -1,5 +1,6 @@
 #include "app/viewer/rendering_profile.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
 #include <cmath>
@@ -18,6 +19,9 @@ struct ViewerProfile {
   bool followCamera = false;
   std::optional<render::Mat4> lastCamera;  // at the last light update
   bool lightRunning = false, lightAgain = false;
+  ProfileInputs in;
+  QPointer<render::Viewer> viewer;
+  QMetaObject::Connection backgroundListener;
 };
 
 std::map<const render::Viewer*, ViewerProfile>& profiles() {
@@ -146,8 +150,33 @@ QString bundleFile(const QString& assetsPath) {
   return paths::assetPath(rel);
 }
 
+void reapplyQuality() {
+  // Over a copy: a viewer that comes or goes meanwhile does not disturb the others.
+  std::vector<std::pair<QPointer<render::Viewer>, ProfileInputs>> now;
+  for (const auto& [key, prof] : profiles())
+    if (prof.viewer) now.emplace_back(prof.viewer, prof.in);
+  for (auto& [v, inputs] : now)
+    if (v) applyAmbientOcclusionAndAA(*v, inputs);
+}
+
 void applyRenderProfile(render::Viewer& viewer, const ProfileInputs& in, const LightRig& rig) {
-  profiles()[&viewer].rig = rig;
+  ViewerProfile& p = profiles()[&viewer];
+  p.rig = rig;
+  p.in = in;
+  p.viewer = &viewer;
+  if (!p.backgroundListener && in.listenBackground) {
+    const render::Viewer* key = &viewer;
+    p.backgroundListener = in.listenBackground(&viewer, [key] {
+      auto it = profiles().find(key);
+      if (it == profiles().end() || !it->second.viewer) return;  // forgotten
+      applyBackground(*it->second.viewer, it->second.in);
+    });
+  }
+  static bool qualityListener = false;  // one for the whole run
+  if (!qualityListener && in.listenQuality) {
+    qualityListener = true;
+    in.listenQuality(qApp, reapplyQuality);
+  }
   applyLighting(viewer, in);
 }
 
@@ -263,6 +292,11 @@ std::optional<render::Entity> keyLightOf(const render::Viewer& viewer) {
   return it->second.sun;
 }
 
-void forgetViewerCaches(render::Viewer* viewer) { profiles().erase(viewer); }
+void forgetViewerCaches(render::Viewer* viewer) {
+  auto it = profiles().find(viewer);
+  if (it == profiles().end()) return;
+  QObject::disconnect(it->second.backgroundListener);
+  profiles().erase(it);
+}
 
 }  // namespace veltrisa

@@ -5,6 +5,7 @@
 // colours, the pixel-ratio cap and the sRGB to linear conversion. Every value is a named
 // tuning setting with a fixed default; the settings stores are read through `ProfileInputs`.
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QVector4D>
 #include <functional>
@@ -39,6 +40,10 @@ struct ProfileInputs {
   std::function<bool()> darkBackground = [] { return true; };
   std::function<bool()> lowPower = [] { return false; };
   std::function<bool()> batteryQuality = [] { return false; };
+  // Subscriptions to changes of the background and of the graphics quality: each calls the
+  // function on every change for as long as `context` lives. Unset: no re-application.
+  using Listen = std::function<QMetaObject::Connection(QObject* context, std::function<void()>)>;
+  Listen listenBackground, listenQuality;
 };
 
 inline const QString kIblPath = QStringLiteral("assets/env/studio_ibl.ktx");
@@ -67,6 +72,9 @@ void applyBackground(render::Viewer& viewer, const ProfileInputs& in);
 void applyAmbientOcclusionAndAA(render::Viewer& viewer, const ProfileInputs& in);
 // Turns the key light with the camera: its direction is fixed in camera space.
 void updateCameraLight(render::Viewer& viewer);
+// Profiled viewers get their background again when the background setting changes, and
+// their ambient occlusion and anti-aliasing when the graphics quality does.
+void reapplyQuality();
 // The viewer's key light, once the quality path has made one.
 std::optional<render::Entity> keyLightOf(const render::Viewer& viewer);
 // Drops a viewer from the profile's per-viewer state.

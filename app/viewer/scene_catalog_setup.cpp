@@ -54,6 +54,12 @@ void installAtlasViewerEnvironment() {
   env.services.profile.batteryQuality = [] {
     return GraphicsQualitySetting::instance().quality() == GraphicsQuality::battery;
   };
+  env.services.profile.listenBackground = [](QObject* context, std::function<void()> f) {
+    return QObject::connect(&ViewerBackgroundStore::instance(), &ViewerBackgroundStore::changed, context, std::move(f));
+  };
+  env.services.profile.listenQuality = [](QObject* context, std::function<void()> f) {
+    return QObject::connect(&GraphicsQualitySetting::instance(), &GraphicsQualitySetting::changed, context, std::move(f));
+  };
 }
 
 }  // namespace veltrisa

@@ -63,5 +63,49 @@ TEST_F(KeyLight, OffTheQualityPathTheLightKeepsItsDirection) {
   EXPECT_NEAR((after - before).length(), 0, 1e-12);
 }
 
+// Two live viewers get the new background when the setting changes; a forgotten one no
+// longer does. A quality change re-applies ambient occlusion to the live ones.
+TEST(ProfileListeners, BackgroundAndQualityReachTheLiveViewers) {
+  QObject notifier;
+  std::vector<std::function<void()>> background, quality;
+  bool dark = true, lowPower = false;
+  ProfileInputs in;
+  in.darkBackground = [&] { return dark; };
+  in.lowPower = [&] { return lowPower; };
+  in.tuning = RenderTuning::fromMap({{QStringLiteral("sky"), QStringLiteral("0")}});
+  in.listenBackground = [&](QObject*, std::function<void()> f) {
+    background.push_back(f);
+    return QMetaObject::Connection();
+  };
+  in.listenQuality = [&](QObject*, std::function<void()> f) {
+    quality.push_back(f);
+    return QMetaObject::Connection();
+  };
+  testing::SceneWindow win(200, 200);
+  render::Viewer* a = render::Viewer::create(win.host(), {}, win.host());
+  render::Viewer* b = render::Viewer::create(win.host(), {}, win.host());
+  ASSERT_TRUE(testing::waitUntil([&] { return a->ready() && b->ready(); }));
+  applyRenderProfile(*a, in, {});
+  applyRenderProfile(*b, in, {});
+  ASSERT_EQ(background.size(), 2u);
+  const QVector4D darkColour = a->viewState().clearColor;
+  dark = false;
+  for (auto& f : background) f();
+  EXPECT_NE(a->viewState().clearColor, darkColour);
+  EXPECT_EQ(b->viewState().clearColor, a->viewState().clearColor);
+  forgetViewerCaches(b);
+  dark = true;
+  for (auto& f : background) f();
+  EXPECT_EQ(a->viewState().clearColor, darkColour);
+  EXPECT_NE(b->viewState().clearColor, darkColour);  // forgotten: left as it was
+  // The quality listener (subscribed once for the run) re-applies to the live viewers.
+  EXPECT_LE(quality.size(), 1u);
+  EXPECT_TRUE(a->viewState().ao.enabled);
+  lowPower = true;
+  reapplyQuality();
+  EXPECT_FALSE(a->viewState().ao.enabled);
+  forgetViewerCaches(a);
+}
+
 }  // namespace
 }  // namespace veltrisa
