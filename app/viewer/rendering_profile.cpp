@@ -36,38 +36,12 @@ std::map<QString, render::ColorGrading>& gradingCache() {
 
 }  // namespace
 
-RenderTuning RenderTuning::fromMap(std::map<QString, QString> m) {
-  return RenderTuning([m = std::move(m)](const QString& k) -> std::optional<QString> {
-    auto it = m.find(k);
-    if (it == m.end()) return std::nullopt;
-    return it->second;
-  });
+RenderTunables tunablesOf(const ProfileInputs& in) {
+  return renderTunables(in.tuning, in.darkBackground(), in.lowPower());
 }
-
-std::optional<QString> RenderTuning::text(const QString& key) const {
-  if (!lookup_) return std::nullopt;
-  return lookup_(key);
-}
-
-bool RenderTuning::flag(const QString& key, bool def) const {
-  const auto t = text(key);
-  if (!t || t->isEmpty()) return def;
-  return *t == QLatin1String("1") || *t == QLatin1String("true");
-}
-
-double RenderTuning::number(const QString& key, double def) const {
-  const auto t = text(key);
-  if (!t) return def;
-  bool ok = false;
-  const double v = t->trimmed().toDouble(&ok);
-  return ok ? v : def;
-}
-
-bool hdEnabled(const RenderTuning& t) { return t.flag(QStringLiteral("hd"), true); }
-bool skyEnabled(const ProfileInputs& in) {
-  return hdEnabled(in.tuning) && in.darkBackground() && in.tuning.flag(QStringLiteral("sky"), true);
-}
-bool shadowsEnabled(const RenderTuning& t) { return hdEnabled(t) && t.flag(QStringLiteral("shadows"), false); }
+bool hdEnabled(const RenderTuning& t) { return renderTunables(t, true, false).hd; }
+bool skyEnabled(const ProfileInputs& in) { return tunablesOf(in).sky; }
+bool shadowsEnabled(const RenderTuning& t) { return renderTunables(t, true, false).shadows; }
 
 QColor viewerBackgroundSrgb(bool dark) { return dark ? QColor(10, 11, 13) : QColor(228, 224, 218); }
 
@@ -80,42 +54,32 @@ QVector4D viewerBackgroundColor(bool dark, bool hd) {
 double renderPixelRatio(double dpr, bool lowPower) { return lowPower && dpr > 2 ? 2 : dpr; }
 
 render::Vec3 keyLightDirection(const RenderTuning& t) {
-  render::Vec3 d{0.5, -0.8, -0.7};
-  if (const auto text = t.text(QStringLiteral("keydir"))) {
-    const QStringList parts = text->split(QLatin1Char(','));
-    if (parts.size() == 3) {
-      bool ok[3];
-      const render::Vec3 v{parts[0].trimmed().toDouble(&ok[0]), parts[1].trimmed().toDouble(&ok[1]),
-                           parts[2].trimmed().toDouble(&ok[2])};
-      if (ok[0] && ok[1] && ok[2] && v.length() > 0) d = v;
-    }
-  }
-  return d.normalized();
+  const QVector3D d = renderTunables(t, true, false).keyDir;
+  return render::Vec3{d.x(), d.y(), d.z()}.normalized();
 }
 
 render::ColorGrading buildColorGrading(const RenderTuning& t) {
-  auto keyText = [&](const char* k) { return t.text(QLatin1String(k)).value_or(QStringLiteral("null")); };
-  const QString key = keyText("tone") + QLatin1Char('|') + keyText("exposure") + QLatin1Char('|') + keyText("contrast") +
-                      QLatin1Char('|') + keyText("saturation");
+  const RenderTunables v = renderTunables(t, true, false);
+  const QString key = v.colorGradingKey();
   if (auto it = gradingCache().find(key); it != gradingCache().end()) return it->second;
   render::ColorGrading g;
-  const QString tone = t.text(QStringLiteral("tone")).value_or(QString());
-  g.toneMapper = tone == QLatin1String("aces")      ? render::ToneMapper::aces
-                 : tone == QLatin1String("filmic")  ? render::ToneMapper::filmic
-                 : tone == QLatin1String("neutral") ? render::ToneMapper::pbrNeutral
-                 : tone == QLatin1String("legacy")  ? render::ToneMapper::acesLegacy
-                                                    : render::ToneMapper::agx;
-  g.exposure = t.number(QStringLiteral("exposure"), 0.8);
-  g.contrast = t.number(QStringLiteral("contrast"), 1.1);
-  g.saturation = t.number(QStringLiteral("saturation"), 1.1);
+  g.toneMapper = v.tone == QLatin1String("aces")      ? render::ToneMapper::aces
+                 : v.tone == QLatin1String("filmic")  ? render::ToneMapper::filmic
+                 : v.tone == QLatin1String("neutral") ? render::ToneMapper::pbrNeutral
+                 : v.tone == QLatin1String("legacy")  ? render::ToneMapper::acesLegacy
+                                                      : render::ToneMapper::agx;
+  g.exposure = v.exposure;
+  g.contrast = v.contrast;
+  g.saturation = v.saturation;
   gradingCache()[key] = g;
   return g;
 }
 
 LightRig humanLightRig(bool wholeBody, const RenderTuning& t) {
   return [wholeBody, t](render::Viewer& v) {
-    const bool hd = hdEnabled(t);
-    const double g = hd ? t.number(QStringLiteral("points"), 0) : 1;
+    const RenderTunables tv = renderTunables(t, true, false);
+    const bool hd = tv.hd;
+    const double g = tv.points;
     const double s = wholeBody ? 1.6 : 1;
     if (!hd) {
       render::LightDesc fill;
@@ -187,36 +151,36 @@ void applyBackground(render::Viewer& viewer, const ProfileInputs& in) {
 
 void applyLighting(render::Viewer& viewer, const ProfileInputs& in) {
   ViewerProfile& p = profiles()[&viewer];
-  const RenderTuning& t = in.tuning;
-  if (skyEnabled(in)) applyBackground(viewer, in);
-  else viewer.setSolidBackground(viewerBackgroundColor(in.darkBackground(), hdEnabled(t)));
-  if (hdEnabled(t)) {
+  const RenderTunables t = tunablesOf(in);
+  if (t.sky) applyBackground(viewer, in);
+  else viewer.setSolidBackground(viewerBackgroundColor(in.darkBackground(), t.hd));
+  if (t.hd) {
     if (p.iblPath != kIblPath) {
-      viewer.setIndirectLight(bundleFile(kIblPath), t.number(QStringLiteral("ibl"), 24000));
+      viewer.setIndirectLight(bundleFile(kIblPath), t.ibl);
       p.iblPath = kIblPath;
     }
     if (p.rig) p.rig(viewer);
-    p.keyDirection = keyLightDirection(t);
+    p.keyDirection = render::Vec3{t.keyDir.x(), t.keyDir.y(), t.keyDir.z()}.normalized();
     render::LightDesc sun;
-    sun.intensity = t.number(QStringLiteral("sun"), 140000);
+    sun.intensity = t.sun;
     sun.direction = p.keyDirection;
-    sun.castShadows = shadowsEnabled(t);
+    sun.castShadows = t.shadows;
     p.sun = viewer.addLight(sun);
     p.followCamera = true;
     p.lastCamera.reset();
-    viewer.setShadows(shadowsEnabled(t));
-    if (shadowsEnabled(t)) {
+    viewer.setShadows(t.shadows);
+    if (t.shadows) {
       render::ShadowOptions o;
-      o.mapSize = int(std::lround(t.number(QStringLiteral("shadowmap"), 1024)));
-      o.screenSpaceContactShadows = t.flag(QStringLiteral("contact"), true);
-      o.contactDistance = t.number(QStringLiteral("contactdist"), 0.03);
+      o.mapSize = int(std::lround(t.shadowMap));
+      o.screenSpaceContactShadows = t.contact;
+      o.contactDistance = t.contactDist;
       viewer.setShadowOptions(p.sun, o);
     }
     updateCameraLight(viewer);
     applyAmbientOcclusionAndAA(viewer, in);
     viewer.setBloom(0);
     viewer.setDithering(true);
-    viewer.setColorGrading(buildColorGrading(t));
+    viewer.setColorGrading(buildColorGrading(in.tuning));
   } else {
     p.followCamera = false;
     viewer.setShadows(false);
@@ -230,25 +194,23 @@ void applyLighting(render::Viewer& viewer, const ProfileInputs& in) {
 }
 
 void applyAmbientOcclusionAndAA(render::Viewer& viewer, const ProfileInputs& in) {
-  const RenderTuning& t = in.tuning;
-  if (!hdEnabled(t) || !viewer.active()) return;
-  const bool low = in.lowPower();
+  const RenderTunables t = tunablesOf(in);
+  if (!t.hd || !viewer.active()) return;
   render::AmbientOcclusion ao;
-  ao.groundTruth = t.text(QStringLiteral("aotype")) == QStringLiteral("gtao");
-  ao.radius = t.number(QStringLiteral("aoradius"), 0.06);
-  ao.power = t.number(QStringLiteral("aopower"), 1.6);
+  ao.groundTruth = t.aoType == AmbientOcclusionType::groundTruth;
+  ao.radius = t.aoRadius;
+  ao.power = t.aoPower;
   ao.bias = 0.0005;
-  ao.resolution = t.number(QStringLiteral("aores"), 0.5);
-  ao.intensity = t.number(QStringLiteral("aoint"), 2);
+  ao.resolution = t.aoResolution;
+  ao.intensity = t.aoIntensity;
   ao.bilateralThreshold = 0.05;
-  ao.quality = render::AoQuality(std::clamp(int(std::lround(t.number(QStringLiteral("aoq"), 1))), 0, 3));
-  ao.enabled = t.flag(QStringLiteral("ao"), !low);
+  ao.quality = render::AoQuality(std::clamp(int(std::lround(t.aoQuality)), 0, 3));
+  ao.enabled = t.ao;
   viewer.setAmbientOcclusion(ao);
-  viewer.setAntiAliasing({t.flag(QStringLiteral("msaa"), !low), t.flag(QStringLiteral("fxaa"), true),
-                          t.flag(QStringLiteral("taa"), false)});
-  if (const auto rq = t.text(QStringLiteral("rq"));
-      rq && QStringList{QStringLiteral("low"), QStringLiteral("medium"), QStringLiteral("high"), QStringLiteral("ultra")}.contains(*rq))
-    viewer.setRenderQuality(*rq);
+  viewer.setAntiAliasing({t.msaa, t.fxaa, t.taa});
+  if (t.renderQuality &&
+      QStringList{QStringLiteral("low"), QStringLiteral("medium"), QStringLiteral("high"), QStringLiteral("ultra")}.contains(*t.renderQuality))
+    viewer.setRenderQuality(*t.renderQuality);
   render::FrameScheduler::instance().setTargetFrameRate(in.batteryQuality() ? 30 : 0);
 }
 

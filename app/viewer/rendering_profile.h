@@ -13,26 +13,11 @@
 #include <optional>
 
 #include "app/shell/enums.h"
+#include "app/viewer/render_tunables.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/viewer.h"
 
 namespace veltrisa {
-
-// The tuning table: key -> text, empty in the shipped configuration.
-class RenderTuning {
- public:
-  using Lookup = std::function<std::optional<QString>(const QString&)>;
-  RenderTuning() = default;
-  explicit RenderTuning(Lookup lookup) : lookup_(std::move(lookup)) {}
-  static RenderTuning fromMap(std::map<QString, QString> m);
-  // No entry: the default; "1" or "true": on; any other text: off.
-  bool flag(const QString& key, bool def) const;
-  double number(const QString& key, double def) const;
-  std::optional<QString> text(const QString& key) const;
-
- private:
-  Lookup lookup_;
-};
 
 // What the profile reads of the viewer settings (the background and quality stores).
 struct ProfileInputs {

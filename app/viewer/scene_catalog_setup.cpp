@@ -44,11 +44,7 @@ void installAtlasViewerEnvironment() {
   env.catalog = &scene;
   env.services.hidesScenePart = [](const QString& id) { return SchoolModeStore::instance().hidesScenePart(id); };
   // The one tuning table of the app (empty in the shipped configuration).
-  env.services.profile.tuning = RenderTuning([](const QString& key) -> std::optional<QString> {
-    const auto& table = renderTuning();
-    auto it = table.constFind(key);
-    return it == table.constEnd() ? std::nullopt : std::optional<QString>(*it);
-  });
+  env.services.profile.tuning = appRenderTuning();
   env.services.profile.darkBackground = [] { return ViewerBackgroundStore::instance().dark(); };
   env.services.profile.lowPower = [] { return GraphicsQualitySetting::instance().lowPower(); };
   env.services.profile.batteryQuality = [] {

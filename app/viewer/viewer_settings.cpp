@@ -134,79 +134,24 @@ QHash<QString, QString>& renderTuning() {
   return table;
 }
 
-namespace {
-std::optional<QString> tuningText(const QString& key) {
-  auto it = renderTuning().constFind(key);
-  if (it == renderTuning().constEnd() || it->isEmpty()) return std::nullopt;
-  return *it;
-}
-}  // namespace
-
-bool configFlag(const QString& key, bool fallback) {
-  const auto t = tuningText(key);
-  if (!t) return fallback;
-  return *t == QLatin1String("1") || *t == QLatin1String("true");
-}
-
-double configNumber(const QString& key, double fallback) {
-  const auto t = tuningText(key);
-  if (!t) return fallback;
-  bool ok = false;
-  const double v = t->trimmed().toDouble(&ok);
-  return ok && std::isfinite(v) ? v : fallback;
-}
+bool configFlag(const QString& key, bool fallback) { return appRenderTuning().flag(key, fallback); }
+double configNumber(const QString& key, double fallback) { return appRenderTuning().number(key, fallback); }
 
 bool hdEnabled() { return configFlag(QStringLiteral("hd"), true); }
 bool shadowsEnabled() { return hdEnabled() && configFlag(QStringLiteral("shadows"), false); }
 
 QVector3D defaultKeyDirection() { return QVector3D(0.5f, -0.8f, -0.7f).normalized(); }
 
-QString RenderTunables::colorGradingKey() const {
-  return QStringList{tone, QString::number(exposure), QString::number(contrast), QString::number(saturation)}.join(
-      QLatin1Char('|'));
+RenderTuning appRenderTuning() {
+  return RenderTuning([](const QString& key) -> std::optional<QString> {
+    auto it = renderTuning().constFind(key);
+    if (it == renderTuning().constEnd()) return std::nullopt;
+    return *it;
+  });
 }
 
 RenderTunables renderTunables(bool darkBackground, bool lowPower) {
-  RenderTunables t;
-  t.hd = hdEnabled();
-  t.shadows = shadowsEnabled();
-  t.sky = t.hd && darkBackground && configFlag(QStringLiteral("sky"), true);
-  t.ibl = configNumber(QStringLiteral("ibl"), 24000);
-  t.keyDir = defaultKeyDirection();
-  if (const auto dir = tuningText(QStringLiteral("keydir"))) {
-    const QStringList parts = dir->split(QLatin1Char(','));
-    bool ok = parts.size() == 3;
-    double v[3] = {0, 0, 0};
-    for (int i = 0; ok && i < 3; ++i) v[i] = parts[i].trimmed().toDouble(&ok);
-    const QVector3D d{float(v[0]), float(v[1]), float(v[2])};
-    if (ok && d.length() > 0) t.keyDir = d.normalized();
-  }
-  t.sun = configNumber(QStringLiteral("sun"), 140000);
-  t.shadowMap = configNumber(QStringLiteral("shadowmap"), 1024);
-  t.contact = configFlag(QStringLiteral("contact"), true);
-  t.contactDist = configNumber(QStringLiteral("contactdist"), 0.03);
-  if (const auto tone = tuningText(QStringLiteral("tone"));
-      tone && QStringList{QStringLiteral("agx"), QStringLiteral("aces"), QStringLiteral("filmic"),
-                          QStringLiteral("neutral"), QStringLiteral("legacy")}
-                  .contains(*tone))
-    t.tone = *tone;
-  t.exposure = configNumber(QStringLiteral("exposure"), 0.8);
-  t.contrast = configNumber(QStringLiteral("contrast"), 1.1);
-  t.saturation = configNumber(QStringLiteral("saturation"), 1.1);
-  t.ao = configFlag(QStringLiteral("ao"), !lowPower);
-  t.aoType = tuningText(QStringLiteral("aotype")) == QStringLiteral("gtao") ? AmbientOcclusionType::groundTruth
-                                                                            : AmbientOcclusionType::scalable;
-  t.aoRadius = configNumber(QStringLiteral("aoradius"), 0.06);
-  t.aoPower = configNumber(QStringLiteral("aopower"), 1.6);
-  t.aoIntensity = configNumber(QStringLiteral("aoint"), 2);
-  t.aoResolution = configNumber(QStringLiteral("aores"), 0.5);
-  t.aoQuality = configNumber(QStringLiteral("aoq"), 1);
-  t.msaa = configFlag(QStringLiteral("msaa"), !lowPower);
-  t.fxaa = configFlag(QStringLiteral("fxaa"), true);
-  t.taa = configFlag(QStringLiteral("taa"), false);
-  if (const auto rq = tuningText(QStringLiteral("rq"))) t.renderQuality = rq->toLower();
-  t.points = t.hd ? configNumber(QStringLiteral("points"), 0) : 1;
-  return t;
+  return renderTunables(appRenderTuning(), darkBackground, lowPower);
 }
 
 RenderTunables currentRenderTunables() {

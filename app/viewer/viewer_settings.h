@@ -13,6 +13,7 @@
 
 #include "app/shell/enums.h"
 #include "app/userdata/pref_slot.h"
+#include "app/viewer/render_tunables.h"
 
 namespace veltrisa {
 
@@ -115,33 +116,9 @@ bool configFlag(const QString& key, bool fallback);
 double configNumber(const QString& key, double fallback);
 bool hdEnabled();
 bool shadowsEnabled();
+// The tuning table as the profile reads it.
+RenderTuning appRenderTuning();
 
-enum class AmbientOcclusionType { scalable, groundTruth };
-
-// Every tunable as the renderer reads it, given the current settings.
-struct RenderTunables {
-  bool hd = true;
-  bool shadows = false;
-  bool sky = true;  // with hd and a dark background only
-  double ibl = 24000;
-  QVector3D keyDir;  // normalised
-  double sun = 140000;
-  double shadowMap = 1024;
-  bool contact = true;
-  double contactDist = 0.03;
-  QString tone = QStringLiteral("agx");
-  double exposure = 0.8, contrast = 1.1, saturation = 1.1;
-  bool ao = true;  // off in low power unless set
-  AmbientOcclusionType aoType = AmbientOcclusionType::scalable;
-  double aoRadius = 0.06, aoPower = 1.6, aoIntensity = 2, aoResolution = 0.5, aoQuality = 1;
-  bool msaa = true;  // off in low power unless set
-  bool fxaa = true;
-  bool taa = false;
-  std::optional<QString> renderQuality;  // the renderer's level named in lower case
-  double points = 0;                     // fill lights on the quality path; 1 without hd
-  // The key the colour grading is cached under: the four texts joined by "|".
-  QString colorGradingKey() const;
-};
 RenderTunables renderTunables(bool darkBackground, bool lowPower);
 // With the app-wide settings.
 RenderTunables currentRenderTunables();
