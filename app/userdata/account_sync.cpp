@@ -210,27 +210,7 @@ void AccountSync::runPendingNow() {
   enqueueRun();
 }
 
-QFuture<void> AccountSync::enqueueRun() {
-  Completer<void> run;
-  queue_.push_back(run);
-  pump();
-  return run.future();
-}
-
-void AccountSync::pump() {
-  if (running_ || queue_.empty()) return;
-  running_ = true;
-  Completer<void> current = queue_.front();
-  queue_.pop_front();
-  run([this, current](std::exception_ptr e) {
-    running_ = false;
-    if (e)
-      current.fail(e);
-    else
-      current.complete();
-    pump();
-  });
-}
+QFuture<void> AccountSync::enqueueRun() { return runs_.enqueue(); }
 
 void AccountSync::run(Done done) {
   if (!started()) return done(nullptr);

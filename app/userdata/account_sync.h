@@ -136,7 +136,6 @@ class AccountSync : public QObject {
   using Done = std::function<void(std::exception_ptr)>;
   void restoreState();
   void persistState();
-  void pump();
   void run(Done done);
   void syncDomainAt(std::size_t index, std::shared_ptr<int> token, Done done);
   void syncDomain(const SyncDomain& domain, int attempts, Done done);
@@ -158,8 +157,7 @@ class AccountSync : public QObject {
   int debounceTimer_ = 0;
   int periodicTimer_ = 0;
   std::vector<QMetaObject::Connection> listeners_;
-  std::deque<backend::Completer<void>> queue_;
-  bool running_ = false;
+  backend::SerialRuns runs_{[this](Done done) { run(std::move(done)); }};
 };
 
 // True when a failure means the backend could not be reached at all.

@@ -184,24 +184,7 @@ void ICloudKvSync::onDomainChanged() {
   });
 }
 
-QFuture<void> ICloudKvSync::sync() {
-  Completer<void> run;
-  queue_.push_back(run);
-  pump();
-  return run.future();
-}
-
-void ICloudKvSync::pump() {
-  if (running_ || queue_.empty()) return;
-  running_ = true;
-  Completer<void> current = queue_.front();
-  queue_.pop_front();
-  pull([this, current] {
-    running_ = false;
-    current.complete();  // a failed run never blocks the ones after it
-    pump();
-  });
-}
+QFuture<void> ICloudKvSync::sync() { return runs_.enqueue(); }
 
 void ICloudKvSync::pull(Done done) {
   if (!isActive()) return done();

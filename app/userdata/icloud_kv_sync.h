@@ -118,7 +118,6 @@ class ICloudKvSync : public QObject {
 
  private:
   using Done = std::function<void()>;
-  void pump();
   void pull(Done done);
   void pullAt(std::size_t index, Done done);
   void push(const ICloudKvDomain& domain, std::function<void(std::exception_ptr)> done);
@@ -134,8 +133,8 @@ class ICloudKvSync : public QObject {
   std::vector<QMetaObject::Connection> listeners_;
   int debounceTimer_ = 0;
   std::map<QString, QString> lastPushed_;
-  std::deque<backend::Completer<void>> queue_;
-  bool running_ = false;
+  // A failed pull never fails its run nor blocks the ones after it.
+  backend::SerialRuns runs_{[this](backend::SerialRuns::Done done) { pull([done] { done(nullptr); }); }};
 };
 
 // Start-up's set-up of the mirror over the channel and the given domains.

@@ -2,6 +2,8 @@
 // Small helpers for futures completed on the UI thread: ready and failed futures, the
 // failure of a finished future as an exception pointer, and a completion callback.
 #include <QFuture>
+#include <deque>
+#include <functional>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
@@ -105,5 +107,40 @@ void forward(QFuture<T> from, QObject* context, Completer<T> to) {
       to.complete(f.result());
   });
 }
+
+// Runs a job one request at a time: each request is a run of its own, started when the one
+// before it has ended, and its future settles with that run's outcome.
+class SerialRuns {
+ public:
+  using Done = std::function<void(std::exception_ptr)>;
+  using Job = std::function<void(Done)>;
+  explicit SerialRuns(Job job) : job_(std::move(job)) {}
+  QFuture<void> enqueue() {
+    Completer<void> run;
+    queue_.push_back(run);
+    pump();
+    return run.future();
+  }
+  bool running() const { return running_; }
+
+ private:
+  void pump() {
+    if (running_ || queue_.empty()) return;
+    running_ = true;
+    Completer<void> current = queue_.front();
+    queue_.pop_front();
+    job_([this, current](std::exception_ptr e) {
+      running_ = false;
+      if (e)
+        current.fail(e);
+      else
+        current.complete();
+      pump();
+    });
+  }
+  Job job_;
+  std::deque<Completer<void>> queue_;
+  bool running_ = false;
+};
 
 }  // namespace veltrisa::backend
