@@ -58,6 +58,11 @@ ModelController* ModelController::create(render::Viewer* viewer, const SceneCata
   }
   c->firstLoad_ = c->loadModelFile(c->prefix() + limbKey(choice.whole ? Limb::trunk : regionOf(choice)));
   if (viewer) applyRenderProfile(*viewer, c->services_.profile, humanLightRig(choice.whole, c->services_.profile.tuning));
+  // School mode switched on or off shows or hides its parts at once.
+  if (c->services_.listenHiddenParts)
+    c->services_.listenHiddenParts(c, [c] {
+      if (!c->disposed()) c->applyVisibility();
+    });
   return c;
 }
 

@@ -68,6 +68,8 @@ struct ModelAssetSource {
 struct ControllerServices {
   ModelAssetSource assets = ModelAssetSource::bundle();
   std::function<bool(const QString&)> hidesScenePart = [](const QString&) { return false; };  // school mode
+  // Calls the function on every change of what school mode hides, while `context` lives.
+  ProfileInputs::Listen listenHiddenParts;
   std::function<qint64()> nowUs;  // the clock of the release bookkeeping (microseconds)
   ProfileInputs profile;
 };

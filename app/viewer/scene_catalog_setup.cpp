@@ -43,6 +43,9 @@ void installAtlasViewerEnvironment() {
   AtlasViewerEnvironment& env = AtlasViewerEnvironment::instance();
   env.catalog = &scene;
   env.services.hidesScenePart = [](const QString& id) { return SchoolModeStore::instance().hidesScenePart(id); };
+  env.services.listenHiddenParts = [](QObject* context, std::function<void()> f) {
+    return QObject::connect(&SchoolModeStore::instance(), &SchoolModeStore::changed, context, std::move(f));
+  };
   // The one tuning table of the app (empty in the shipped configuration).
   env.services.profile.tuning = appRenderTuning();
   env.services.profile.darkBackground = [] { return ViewerBackgroundStore::instance().dark(); };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/shell/change_counter.h"
 #include "app/viewer/attachments.h"
 #include "app/viewer/pointer_actions.h"
 #include "app/viewer/highlights.h"
@@ -99,6 +100,8 @@ TEST(Attachments, NodeNamesHaveFourPieces) {
 struct LooksFixture : ::testing::Test {
   QTemporaryDir dir;
   SceneCatalog catalog;
+  bool schoolMode = false;  // hides pectoral_left
+  ChangeCounter schoolModeChanged;
   std::unique_ptr<testing::SceneWindow> win;
   render::Viewer* viewer = nullptr;
   ControllerServices services;
@@ -131,6 +134,10 @@ struct LooksFixture : ::testing::Test {
                                                     {"att|pectoral|i|rib_left", {0.15, 0, 0.081}, {0.02, 0.02, 0.002}},
                                                     {"att|pectoral|o|nobone", {0, 0, 0}, {0.01, 0.01, 0.01}},
                                                     {"stray", {0, 0, 0}, {0.01, 0.01, 0.01}}}));
+    services.hidesScenePart = [this](const QString& id) { return schoolMode && id == QStringLiteral("pectoral_left"); };
+    services.listenHiddenParts = [this](QObject* context, std::function<void()> f) {
+      return QObject::connect(&schoolModeChanged, &ChangeCounter::changed, context, std::move(f));
+    };
     const QString root = dir.path();
     services.assets.hasAsset = [root](const QString& p) { return QFile::exists(root + "/" + p.mid(7)); };
     services.assets.assetUri = [root](const QString& p) { return root + "/" + p.mid(7); };
@@ -200,6 +207,17 @@ TEST_F(LooksFixture, PartsFadedBeforeTheirFileLoadsWearTheFadeOnceItLoads) {
   EXPECT_EQ(fade->param("baseColorFactor"), v4(0.7, 0.23, 0.2, 0.07));  // no colour of its own: the other default
   looks->setFaded({});
   EXPECT_EQ(wears("aorta"), c->fileMaterialOf("aorta"));
+}
+
+TEST_F(LooksFixture, SchoolModeHidesAndShowsItsPartsAtOnce) {
+  EXPECT_TRUE(drawn("pectoral_left"));
+  schoolMode = true;
+  schoolModeChanged.bump();
+  EXPECT_FALSE(drawn("pectoral_left"));
+  EXPECT_TRUE(drawn("pectoral_right"));
+  schoolMode = false;
+  schoolModeChanged.bump();
+  EXPECT_TRUE(drawn("pectoral_left"));
 }
 
 TEST_F(LooksFixture, FadesOfOneSystemShareOneInstance) {
