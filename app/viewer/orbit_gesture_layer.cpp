@@ -36,15 +36,30 @@ OrbitGestureLayer::OrbitGestureLayer(QQuickItem* parent) : QQuickItem(parent) {
 
 void OrbitGestureLayer::setHost(AtlasViewerHost* h) {
   if (host_ == h) return;
+  if (host_) disconnect(host_, nullptr, this, nullptr);
   host_ = h;
+  // A released view takes no pending press with it: no long press or frame request fires
+  // for it afterwards.
+  if (h)
+    connect(h, &AtlasViewerHost::releasing, this, [this] {
+      longPress_.stop();
+      frameTimer_.stop();
+      dragging_ = false;
+    });
+  if (h)
+    connect(h, &AtlasViewerHost::readyChanged, this, [this] {
+      if (auto* a = animator()) a->setViewportSize(size());
+    });
   emit hostChanged();
 }
+
+bool OrbitGestureLayer::hostMounted() const { return host_ && !host_->disposed(); }
 
 OrbitAnimator* OrbitGestureLayer::animator() const {
   if (testAnimator_) return testAnimator_;
   return host_ ? host_->animator() : nullptr;
 }
-ModelController* OrbitGestureLayer::controller() const { return host_ ? host_->controller() : nullptr; }
+ModelController* OrbitGestureLayer::controller() const { return hostMounted() ? host_->controller() : nullptr; }
 double OrbitGestureLayer::deviceRatio() const { return window() ? window()->effectiveDevicePixelRatio() : 1.0; }
 double OrbitGestureLayer::pixelRatio() const {
   return renderPixelRatio(deviceRatio(), AtlasViewerEnvironment::instance().services.profile.lowPower());
@@ -78,9 +93,10 @@ void OrbitGestureLayer::mousePressEvent(QMouseEvent* e) {
   e->accept();
   const Qt::MouseButtons b = e->buttons();
   const bool primaryOnly = b == Qt::LeftButton;
+  // Every press ends a pending long press; only a first primary press starts one.
   if (rules_.down(e->position(), now(), true, primaryOnly, true))
     longPress_.start();
-  else if (!primaryOnly)
+  else
     longPress_.stop();
   if (b == Qt::RightButton)
     dragMode_ = DragMode::pan;
@@ -266,7 +282,7 @@ void OrbitGestureLayer::onTap(QPointF p) {
   if (!c) return;
   QPointer<OrbitGestureLayer> self(this);
   pick(c, p, pixelRatio()).then(this, [self](PickResult r) {
-    if (!self) return;
+    if (!self || !self->hostMounted()) return;
     if (r.patch && self->isSignalConnected(QMetaMethod::fromSignal(&OrbitGestureLayer::patchTapped))) {
       emit self->patchTapped(r.patch->muscleId, r.patch->end == AttachmentEnd::origin ? QStringLiteral("origin") : QStringLiteral("insertion"),
                              r.patch->boneId);
@@ -287,7 +303,7 @@ void OrbitGestureLayer::onLongPress() {
   if (!p || !c) return;
   QPointer<OrbitGestureLayer> self(this);
   hitPoint(c, *p, pixelRatio()).then(this, [self](std::optional<HitResult> h) {
-    if (!self) return;
+    if (!self || !self->hostMounted()) return;
     if (h)
       emit self->longPressed(h->part, h->exact, h->point.x, h->point.y, h->point.z);
     else

@@ -61,6 +61,7 @@ class OrbitGestureLayer : public QQuickItem {
  private:
   OrbitAnimator* animator() const;
   ModelController* controller() const;
+  bool hostMounted() const;  // a host that has not been released
   double deviceRatio() const;  // the window's device pixel ratio
   double pixelRatio() const;   // the rendering pixel ratio (picks)
   qint64 now() const;

@@ -51,7 +51,9 @@ void requestPick(ModelController* c, QPointF position, double ratio, int timeout
     done(a);
   };
   const QPoint px = pickPixel(position, ratio);
-  QTimer::singleShot(timeoutMs, c, [once] { once(std::nullopt); });
+  // The time-out decides even when the controller goes first (a view being torn down never
+  // answers); the callers check that their controller still exists.
+  QTimer::singleShot(timeoutMs, [once] { once(std::nullopt); });
   c->requestFrame();
   v->pick(px.x(), v->viewportSize().height() - px.y(), [once](render::PickAnswer a) { once(a); });
 }
@@ -121,18 +123,15 @@ QFuture<void> focusAt(ModelController* c, QPointF position, double ratio) {
 
 void pickWorldPoint(ModelController* c, QPointF position, double ratio, std::function<void(std::optional<Vec3>)> done) {
   RenderIdleController::instance().wake();
-  if (!c || !c->viewer()) return done(std::nullopt);
-  // The camera as it is when the fingers come down: the pivot is the point under them then,
-  // even when the gesture has moved the camera by the time the answer arrives.
-  const render::Mat4 viewProjection = c->viewProjection();
-  const QSize s = c->viewer()->viewportSize();
-  if (s.isEmpty()) return done(std::nullopt);
+  if (!c || !c->viewer() || c->viewer()->viewportSize().isEmpty()) return done(std::nullopt);
   QPointer<ModelController> guard(c);
-  requestPick(c, position, ratio, PickTimeouts::instance().pivotMs,
-              [guard, done, viewProjection, s](std::optional<render::PickAnswer> a) {
-                if (!a || !guard || !guard->partOfEntity(a->entity)) return done(std::nullopt);
-                done(unprojectScreenPoint(viewProjection, a->x, a->y, a->depth, s.width(), s.height()));
-              });
+  // The answer's depth belongs to the frame that answered it, so it is unprojected with the
+  // camera of that moment (a pinch may have moved the camera since the request).
+  requestPick(c, position, ratio, PickTimeouts::instance().pivotMs, [guard, done](std::optional<render::PickAnswer> a) {
+    if (!a || !guard || !guard->partOfEntity(a->entity) || !guard->viewer()) return done(std::nullopt);
+    const QSize s = guard->viewer()->viewportSize();
+    done(unprojectScreenPoint(guard->viewProjection(), a->x, a->y, a->depth, s.width(), s.height()));
+  });
 }
 
 // --- camera operations ---
