@@ -9,6 +9,7 @@
 #include <QPointingDevice>
 #include <QWheelEvent>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "app/viewer/model_controller.h"
@@ -170,6 +171,28 @@ TEST(OrbitPivot, OnlyTheNewestLookupWithAFinitePointSetsThePivot) {
   lookups[3](Vec3{0.5, 0, 0});
   ASSERT_TRUE(a.pivot());
   EXPECT_EQ(a.pivot()->x, 0.5);
+}
+
+TEST(OrbitProjection, ScalesComeFromTheProjectionUnlessItIsDegenerate) {
+  Vec3d focus;
+  std::optional<render::Mat4> projection;
+  OrbitHooks h;
+  h.projection = [&] { return projection; };
+  OrbitAnimator a(&focus, {-1, -1, -1}, {1, 1, 1}, 0.35, 5, h);
+  a.refreshProjectionScale();  // no matrix: the defaults stay
+  EXPECT_EQ(a.projectionScaleX(), 0.23877551020408164);
+  render::Mat4 p;
+  p.at(0, 0) = std::numeric_limits<double>::infinity();  // a view of no width
+  p.at(1, 1) = 2;
+  projection = p;
+  a.refreshProjectionScale();
+  EXPECT_EQ(a.projectionScaleX(), 0.23877551020408164);
+  EXPECT_EQ(a.projectionScaleY(), 0.42857142857142855);
+  p.at(0, 0) = -4;
+  projection = p;
+  a.refreshProjectionScale();
+  EXPECT_EQ(a.projectionScaleX(), 0.25);
+  EXPECT_EQ(a.projectionScaleY(), 0.5);
 }
 
 TEST(OrbitPoseLerp, ADistanceOfZeroStaysFinite) {
