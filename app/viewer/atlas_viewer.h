@@ -50,6 +50,7 @@ class AtlasViewerHost : public QQuickItem {
   bool viewerAllowed() const { return viewerAllowed_; }
   bool ready() const { return controller_ != nullptr; }
   bool heldForLoad() const { return heldForLoad_; }
+  bool disposed() const { return disposed_; }
   QColor backgroundColor() const;
   ModelController* controller() const { return controller_; }
   render::Viewer* viewer() const { return viewer_; }
@@ -94,7 +95,7 @@ class AtlasViewerHost : public QQuickItem {
   QPointer<render::Viewer> viewer_;
   QPointer<ModelController> controller_;
   QPointer<OrbitAnimator> animator_;
-  QMetaObject::Connection memoryPressure_;
+  QMetaObject::Connection memoryPressure_, schoolMode_;
 };
 
 }  // namespace veltrisa

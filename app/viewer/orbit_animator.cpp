@@ -210,7 +210,8 @@ void OrbitAnimator::refreshProjectionScale() {
   const auto m = hooks_.projection();
   if (!m) return;
   const double d = m->at(0, 0), a = m->at(1, 1);
-  if (std::abs(d) > 1e-6 && std::abs(a) > 1e-6) {
+  // A view of no width or height gives an infinite or empty entry: the scales stay.
+  if (std::isfinite(d) && std::isfinite(a) && std::abs(d) > 1e-6 && std::abs(a) > 1e-6) {
     scaleX_ = 1 / std::abs(d);
     scaleY_ = 1 / std::abs(a);
   }

@@ -44,7 +44,9 @@ OrbitPose lerpPose(const OrbitPose& a, const OrbitPose& b, double t) {
              a.focus.z + (b.focus.z - a.focus.z) * t};
   p.az = a.az + d * t;
   p.el = a.el + (b.el - a.el) * t;
-  p.r = a.r * std::pow(b.r / a.r, t);
+  // Geometric, so zooming feels even; a distance that is not above 0 on either end (a pose
+  // taken from an eye on its focus) cannot be scaled and goes linearly instead.
+  p.r = a.r > 0 && b.r > 0 ? a.r * std::pow(b.r / a.r, t) : a.r + (b.r - a.r) * t;
   return p;
 }
 

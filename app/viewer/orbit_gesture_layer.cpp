@@ -36,15 +36,33 @@ OrbitGestureLayer::OrbitGestureLayer(QQuickItem* parent) : QQuickItem(parent) {
 
 void OrbitGestureLayer::setHost(AtlasViewerHost* h) {
   if (host_ == h) return;
+  if (host_) disconnect(host_, nullptr, this, nullptr);
   host_ = h;
+  // A released view takes no pending press with it: no long press or frame request fires
+  // for it afterwards.
+  if (h)
+    connect(h, &AtlasViewerHost::releasing, this, [this] {
+      longPress_.stop();
+      frameTimer_.stop();
+      dragging_ = false;
+    });
+  if (h)
+    connect(h, &AtlasViewerHost::readyChanged, this, [this] {
+      if (auto* a = animator()) a->setViewportSize(size());
+    });
   emit hostChanged();
 }
 
-OrbitAnimator* OrbitGestureLayer::animator() const { return host_ ? host_->animator() : nullptr; }
-ModelController* OrbitGestureLayer::controller() const { return host_ ? host_->controller() : nullptr; }
+bool OrbitGestureLayer::hostMounted() const { return host_ && !host_->disposed(); }
+
+OrbitAnimator* OrbitGestureLayer::animator() const {
+  if (testAnimator_) return testAnimator_;
+  return host_ ? host_->animator() : nullptr;
+}
+ModelController* OrbitGestureLayer::controller() const { return hostMounted() ? host_->controller() : nullptr; }
+double OrbitGestureLayer::deviceRatio() const { return window() ? window()->effectiveDevicePixelRatio() : 1.0; }
 double OrbitGestureLayer::pixelRatio() const {
-  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  return renderPixelRatio(dpr, AtlasViewerEnvironment::instance().services.profile.lowPower());
+  return renderPixelRatio(deviceRatio(), AtlasViewerEnvironment::instance().services.profile.lowPower());
 }
 qint64 OrbitGestureLayer::now() const { return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch(); }
 
@@ -75,9 +93,10 @@ void OrbitGestureLayer::mousePressEvent(QMouseEvent* e) {
   e->accept();
   const Qt::MouseButtons b = e->buttons();
   const bool primaryOnly = b == Qt::LeftButton;
+  // Every press ends a pending long press; only a first primary press starts one.
   if (rules_.down(e->position(), now(), true, primaryOnly, true))
     longPress_.start();
-  else if (!primaryOnly)
+  else
     longPress_.stop();
   if (b == Qt::RightButton)
     dragMode_ = DragMode::pan;
@@ -104,7 +123,7 @@ void OrbitGestureLayer::mouseMoveEvent(QMouseEvent* e) {
     if (dragMode_ == DragMode::pan)
       a->panBy(d);
     else
-      a->rotateBy(d * pixelRatio());
+      a->rotateBy(d * deviceRatio());
   }
   followLight(false);
 }
@@ -135,25 +154,28 @@ void OrbitGestureLayer::wheelEvent(QWheelEvent* e) {
   if (!a) return;
   a->setViewportSize(size());
   const GestureScheme scheme = gestureScheme(allowBodyScheme_, ClassicRotateSetting::instance().enabled());
-  // A trackpad scrolls in pixels within phases; a mouse wheel turns in notches of 120.
+  // A trackpad scrolls in pixels within phases: its pixel delta is the fingers' pan. A mouse
+  // wheel turns in notches of 120; `scroll` is its distance in logical pixels, positive
+  // towards the bottom and the right of the content (a notch towards the user is +100).
   const bool trackpad = e->phase() != Qt::NoScrollPhase || !e->pixelDelta().isNull();
-  const QPointF scroll = trackpad ? QPointF(-e->pixelDelta()) : QPointF(-e->angleDelta()) / 1.2;
   if (trackpad) {
+    const QPointF pan = e->pixelDelta();
     if (e->phase() == Qt::ScrollBegin) {
       a->refreshProjectionScale();
       a->pickPivot(e->position());
     }
-    if (!scroll.isNull()) {
+    if (!pan.isNull()) {
       if (scheme == GestureScheme::body)
-        a->scrollOrbit(scroll.x(), scroll.y(), pixelRatio());
+        a->scrollOrbit(-pan.x(), -pan.y(), deviceRatio());
       else
-        a->panBy(-scroll);
+        a->panBy(pan);
     }
     if (e->phase() == Qt::ScrollEnd) a->clearPivot();
   } else {
+    const QPointF scroll = QPointF(-e->angleDelta()) / 1.2;
     const bool zoomKey = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (scheme == GestureScheme::body && !zoomKey) {
-      a->scrollOrbit(scroll.x(), scroll.y(), pixelRatio());
+      a->scrollOrbit(-scroll.x(), -scroll.y(), deviceRatio());
     } else if (scroll.y() != 0) {
       const qint64 t = now();
       if (!wheelAt_ || QLineF(*wheelAt_, e->position()).length() > 3 || t - wheelMs_ > 600) a->pickPivot(e->position());
@@ -205,14 +227,18 @@ bool OrbitGestureLayer::event(QEvent* e) {
     auto* g = static_cast<QNativeGestureEvent*>(e);
     if (auto* a = animator()) {
       keepViewAwake();
+      a->setViewportSize(size());
       if (g->gestureType() == Qt::BeginNativeGesture) {
         lastScale_ = 1;
         a->refreshProjectionScale();
         a->pickPivot(g->position());
       } else if (g->gestureType() == Qt::ZoomNativeGesture) {
+        // The event carries the change of magnification since the previous one.
         const double scale = lastScale_ * (1 + g->value());
-        if (scale > 0 && lastScale_ > 0 && scale != lastScale_) a->zoomAt(g->position(), scale / lastScale_);
-        lastScale_ = scale;
+        if (scale > 0 && lastScale_ > 0 && scale != lastScale_) {
+          a->zoomAt(g->position(), scale / lastScale_);
+          lastScale_ = scale;
+        }
       } else if (g->gestureType() == Qt::EndNativeGesture) {
         a->clearPivot();
       }
@@ -256,7 +282,7 @@ void OrbitGestureLayer::onTap(QPointF p) {
   if (!c) return;
   QPointer<OrbitGestureLayer> self(this);
   pick(c, p, pixelRatio()).then(this, [self](PickResult r) {
-    if (!self) return;
+    if (!self || !self->hostMounted()) return;
     if (r.patch && self->isSignalConnected(QMetaMethod::fromSignal(&OrbitGestureLayer::patchTapped))) {
       emit self->patchTapped(r.patch->muscleId, r.patch->end == AttachmentEnd::origin ? QStringLiteral("origin") : QStringLiteral("insertion"),
                              r.patch->boneId);
@@ -277,7 +303,7 @@ void OrbitGestureLayer::onLongPress() {
   if (!p || !c) return;
   QPointer<OrbitGestureLayer> self(this);
   hitPoint(c, *p, pixelRatio()).then(this, [self](std::optional<HitResult> h) {
-    if (!self) return;
+    if (!self || !self->hostMounted()) return;
     if (h)
       emit self->longPressed(h->part, h->exact, h->point.x, h->point.y, h->point.z);
     else

@@ -33,8 +33,10 @@ class OrbitGestureLayer : public QQuickItem {
 
   AtlasViewerHost* host() const { return host_; }
   void setHost(AtlasViewerHost* h);
-  // Tests: the clock of the tap rules (milliseconds).
+  // Tests: the clock of the tap and wheel rules (milliseconds), and an animator to drive
+  // without a host.
   std::function<qint64()> nowMs;
+  void setAnimatorForTesting(OrbitAnimator* a) { testAnimator_ = a; }
 
  signals:
   void hostChanged();
@@ -59,7 +61,9 @@ class OrbitGestureLayer : public QQuickItem {
  private:
   OrbitAnimator* animator() const;
   ModelController* controller() const;
-  double pixelRatio() const;
+  bool hostMounted() const;  // a host that has not been released
+  double deviceRatio() const;  // the window's device pixel ratio
+  double pixelRatio() const;   // the rendering pixel ratio (picks)
   qint64 now() const;
   void keepViewAwake();
   void followLight(bool afterRelease);
@@ -68,6 +72,7 @@ class OrbitGestureLayer : public QQuickItem {
   void onLongPress();
 
   QPointer<AtlasViewerHost> host_;
+  QPointer<OrbitAnimator> testAnimator_;
   bool doubleTapEnabled_ = true, allowBodyScheme_ = true;
   PressRules rules_{true};
   DragMode dragMode_ = DragMode::orbit;

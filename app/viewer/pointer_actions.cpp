@@ -51,7 +51,9 @@ void requestPick(ModelController* c, QPointF position, double ratio, int timeout
     done(a);
   };
   const QPoint px = pickPixel(position, ratio);
-  QTimer::singleShot(timeoutMs, c, [once] { once(std::nullopt); });
+  // The time-out decides even when the controller goes first (a view being torn down never
+  // answers); the callers check that their controller still exists.
+  QTimer::singleShot(timeoutMs, [once] { once(std::nullopt); });
   c->requestFrame();
   v->pick(px.x(), v->viewportSize().height() - px.y(), [once](render::PickAnswer a) { once(a); });
 }
@@ -101,6 +103,10 @@ QFuture<std::optional<HitResult>> hitPoint(ModelController* c, QPointF position,
 QFuture<void> focusAt(ModelController* c, QPointF position, double ratio) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
+  if (!c) {
+    promise->finish();
+    return promise->future();
+  }
   QPointer<ModelController> guard(c);
   auto f = pick(c, position, ratio);
   f.then(c, [promise, guard](PickResult r) {
@@ -116,8 +122,11 @@ QFuture<void> focusAt(ModelController* c, QPointF position, double ratio) {
 }
 
 void pickWorldPoint(ModelController* c, QPointF position, double ratio, std::function<void(std::optional<Vec3>)> done) {
-  if (!c || !c->viewer()) return done(std::nullopt);
+  RenderIdleController::instance().wake();
+  if (!c || !c->viewer() || c->viewer()->viewportSize().isEmpty()) return done(std::nullopt);
   QPointer<ModelController> guard(c);
+  // The answer's depth belongs to the frame that answered it, so it is unprojected with the
+  // camera of that moment (a pinch may have moved the camera since the request).
   requestPick(c, position, ratio, PickTimeouts::instance().pivotMs, [guard, done](std::optional<render::PickAnswer> a) {
     if (!a || !guard || !guard->partOfEntity(a->entity) || !guard->viewer()) return done(std::nullopt);
     const QSize s = guard->viewer()->viewportSize();
@@ -144,11 +153,13 @@ QFuture<void> done() {
 }  // namespace
 
 CameraState cameraState(ModelController* c) {
+  if (!c) return {};
   const Vec3 f = toVec(c->focus());
   return {c->cameraPosition() - f, f};
 }
 
 void faceTowards(ModelController* c, const Vec3& point) {
+  if (!c) return;
   if (c->choice().whole) c->focus().y = std::clamp(point.y, -0.9, 0.9);
   Vec3 dir = point - toVec(c->focus());
   dir.y = 0;
@@ -158,12 +169,14 @@ void faceTowards(ModelController* c, const Vec3& point) {
 }
 
 void lookFrom(ModelController* c, const Vec3& focus, const Vec3& offset) {
+  if (!c) return;
   c->focus() = fromVec(focus);
   place(c, focus + offset);
   syncAndFrame(c);
 }
 
 void setFocusHeight(ModelController* c, double y) {
+  if (!c) return;
   const double limit = c->choice().whole ? 0.9 : 0.35;
   y = std::clamp(y, -limit, limit);
   const double diff = y - c->focus().y;
@@ -174,6 +187,7 @@ void setFocusHeight(ModelController* c, double y) {
 }
 
 QFuture<void> animateToView(ModelController* c, std::optional<ViewDir> dir) {
+  if (!c) return done();
   const ViewDir d = dir.value_or(c->viewDirection());
   OrbitAnimator* a = c->animator();
   if (!a) {
@@ -186,6 +200,7 @@ QFuture<void> animateToView(ModelController* c, std::optional<ViewDir> dir) {
 }
 
 QFuture<void> focusPart(ModelController* c, const QString& partId) {
+  if (!c) return done();
   OrbitAnimator* a = c->animator();
   const auto b = c->partBounds(partId);
   if (!a || !b) return done();
