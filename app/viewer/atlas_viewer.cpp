@@ -1,6 +1,5 @@
 #include "app/viewer/atlas_viewer.h"
 
-#include "app/atlas/body_sex_store.h"
 #include "app/shell/async.h"
 #include "app/shell/screen_registry.h"
 #include "app/userdata/notes_store.h"
@@ -131,10 +130,6 @@ void AtlasViewerHost::onViewerCreated(render::Viewer* v) {
   memoryPressure_ = connect(&memoryPressureCounter(), &ChangeCounter::changed, controller_, [c] {
     if (c) c->releaseAll();
   });
-  // School mode hides and shows parts while the view lives.
-  schoolMode_ = connect(&SchoolModeStore::instance(), &SchoolModeStore::changed, controller_, [c] {
-    if (c) c->applyVisibility();
-  });
   emit readyChanged();
   if (!active_) controller_->setRendering(false);
   if (onCreated) onCreated(controller_);
@@ -167,7 +162,6 @@ void AtlasViewerHost::dispose() {
   if (createdOnce_) ScreenRegistry::instance().stampViewerRelease();
   releaseLoadHold();
   disconnect(memoryPressure_);
-  disconnect(schoolMode_);
   if (animator_) animator_->dispose();
   if (controller_) {
     controller_->onCameraMoved = nullptr;

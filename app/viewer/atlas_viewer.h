@@ -95,7 +95,7 @@ class AtlasViewerHost : public QQuickItem {
   QPointer<render::Viewer> viewer_;
   QPointer<ModelController> controller_;
   QPointer<OrbitAnimator> animator_;
-  QMetaObject::Connection memoryPressure_, schoolMode_;
+  QMetaObject::Connection memoryPressure_;
 };
 
 }  // namespace veltrisa

@@ -440,9 +440,11 @@ OrbitPose ModelController::poseForView(std::optional<ViewDir> dir) const {
 
 void ModelController::setViewDirection(ViewDir dir) {
   viewDir_ = dir;
-  const OrbitPose pose = poseForView(dir);
-  focus_ = pose.focus;
-  if (viewer_) viewer_->lookAt(eyeOf(pose), toVec(pose.focus));
+  // The camera turns about the focus as it is: a raised focus or a pan stays.
+  const bool limbModel = !choice_.whole && (regionOf(choice_) == Limb::upper || regionOf(choice_) == Limb::lower);
+  const bool mirrored = limbModel && sideFilter_ == SideFilter::left;
+  const render::Vec3 f = toVec(focus_);
+  if (viewer_) viewer_->lookAt(f + viewOffset(dir, distance_, mirrored), f);
   if (onCameraMoved) onCameraMoved();
   requestFrame();
 }

@@ -7,6 +7,8 @@
 
 #include "app/viewer/model_controller.h"
 #include "app/viewer/orbit_camera.h"
+#include "app/viewer/pointer_actions.h"
+#include "app/viewer/orbit_camera.h"
 #include "platform/render/frame_scheduler.h"
 #include "render/fixture_models.h"
 #include "render/scene_window.h"
@@ -191,6 +193,16 @@ TEST_F(SceneFixture, WholeBodyPlacesRegionsAndLeavesContextPartsOut) {
   EXPECT_NEAR(b->min.x, -0.53, 1e-6);
   EXPECT_FALSE(drawn(c, "shoulder_context"));
   EXPECT_FALSE(c->partBounds(QStringLiteral("aorta")));  // its file is not loaded
+}
+
+TEST_F(SceneFixture, AViewDirectionTurnsAboutTheFocusAsItIs) {
+  ModelController* c = make({false, Limb::trunk, false});
+  c->setDistance(1.4);
+  setFocusHeight(c, 0.2);
+  c->setViewDirection(ViewDir::posterior);
+  EXPECT_NEAR(c->focus().y, 0.2, 1e-9);  // a raised focus stays
+  const Vec3 eye = Vec3{0, 0.2, 0} + viewOffset(ViewDir::posterior, 1.4, false);
+  EXPECT_NEAR((c->cameraPosition() - eye).length(), 0, 1e-9);
 }
 
 TEST_F(SceneFixture, ThePickedDepthUnprojectsOntoThePart) {
