@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/viewer/attachments.h"
 #include "app/viewer/model_controller.h"
 #include "app/viewer/orbit_camera.h"
 #include "platform/render/frame_scheduler.h"
@@ -191,6 +192,23 @@ TEST_F(SceneFixture, WholeBodyPlacesRegionsAndLeavesContextPartsOut) {
   EXPECT_NEAR(b->min.x, -0.53, 1e-6);
   EXPECT_FALSE(drawn(c, "shoulder_context"));
   EXPECT_FALSE(c->partBounds(QStringLiteral("aorta")));  // its file is not loaded
+}
+
+TEST_F(SceneFixture, TheWholeBodyRegistersNoPatchOnAContextBone) {
+  ASSERT_TRUE(fixtures::writeBoxes(dir.filePath("model/upper_limb_attach.glb"),
+                                   {{"att|deltoid|i|humerus_right", {0, 0.1, 0.031}, {0.01, 0.01, 0.002}},
+                                    {"att|deltoid|o|shoulder_context", {0, 0.2, 0.041}, {0.01, 0.01, 0.002}}}));
+  auto patchesOf = [&](ModelChoice choice) {
+    ModelController* c = make(choice);
+    AttachmentOverlays* att = AttachmentOverlays::of(c);
+    EXPECT_TRUE(testing::waitFor(att->switchLimbs({Limb::upper})));
+    QStringList bones;
+    for (const MuscleAttachment& a : att->attachmentsView()) bones << a.boneId;
+    bones.sort();
+    return bones;
+  };
+  EXPECT_EQ(patchesOf({true, Limb::trunk, false}), QStringList{"humerus_right"});
+  EXPECT_EQ(patchesOf({false, Limb::upper, false}), (QStringList{"humerus_right", "shoulder_context"}));
 }
 
 TEST_F(SceneFixture, ThePickedDepthUnprojectsOntoThePart) {
