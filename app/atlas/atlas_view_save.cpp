@@ -9,6 +9,7 @@
 #include "app/viewer/orbit_animator.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/pointer_actions.h"
+#include "platform/log/log.h"
 
 namespace veltrisa {
 
@@ -132,7 +133,13 @@ void AtlasViewSave::continueRestore(ModelController* c, SharedView view) {
     }
   }
   if (view.focusMode && !xray_) setXray(true);
-  if (view.cut) PartLooks::of(c)->applySection(view.cut);
+  if (view.cut) {
+    try {
+      PartLooks::of(c)->applySection(view.cut);
+    } catch (const std::exception& e) {  // unreadable section materials: the view comes back uncut
+      log::line(QStringLiteral("AtlasViewSave"), QStringLiteral("cut not restored: ") + QString::fromUtf8(e.what()));
+    }
+  }
   if (c->peelLevel() != view.peel) c->setPeel(view.peel);
   OrbitAnimator* a = host_->animator();
   if (view.focus && view.eyeOffset && a) {

@@ -1,6 +1,7 @@
 #include "app/viewer/atlas_viewer.h"
 
 #include "app/shell/async.h"
+#include "platform/log/log.h"
 #include "app/shell/screen_registry.h"
 #include "app/userdata/notes_store.h"
 #include "app/viewer/highlights.h"
@@ -16,11 +17,17 @@ QString AtlasViewerHost::selectPart(const QString& partId) {
     selectedPart_ = partId;
     emit selectionChanged();
   }
-  if (partId.isEmpty()) {
-    looks->applyColors({});
-    return {};
+  // A highlight material that cannot be read leaves the part as it is; the name still shows.
+  try {
+    if (partId.isEmpty()) {
+      looks->applyColors({});
+      return {};
+    }
+    looks->applyColors({{partId, kAmber}}, true);
+  } catch (const std::exception& e) {
+    log::line(QStringLiteral("AtlasViewer"), QStringLiteral("selection not shown: ") + QString::fromUtf8(e.what()));
   }
-  looks->applyColors({{partId, kAmber}}, true);
+  if (partId.isEmpty()) return {};
   Pin named;
   named.part = partId;
   return pinPartName(named);

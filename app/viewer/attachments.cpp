@@ -22,6 +22,10 @@ AttachmentOverlays* AttachmentOverlays::of(ModelController* controller) {
 
 AttachmentOverlays::AttachmentOverlays(ModelController* controller) : QObject(controller), controller_(controller) {
   connect(controller, &ModelController::visibilityChanged, this, &AttachmentOverlays::updateSceneMembership);
+  // The memory trim drops overlays that show nothing.
+  connect(controller, &ModelController::releasing, this, [this] {
+    if (shownAttachments_.empty() && !attachmentLoads_.empty()) clearSubset();
+  });
 }
 
 QFuture<void> AttachmentOverlays::switchLimbs(const std::vector<Limb>& limbs) {
@@ -32,13 +36,55 @@ QFuture<void> AttachmentOverlays::switchLimbs(const std::vector<Limb>& limbs) {
     if (std::find(regions.begin(), regions.end(), l) != regions.end() && !attachmentLoads_.count(l) &&
         std::find(wanted.begin(), wanted.end(), l) == wanted.end())
       wanted.push_back(l);
-  QList<QFuture<void>> all;
-  for (Limb l : wanted) attachmentLoads_[l] = loadLimb(l);
-  for (const auto& [l, f] : attachmentLoads_) all << f;
-  return QtFuture::whenAll(all.begin(), all.end()).then([](const QList<QFuture<void>>&) {});
+  if (wanted.empty()) {
+    // Done when every entry is: the loads under way are shared, not started again.
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    auto left = std::make_shared<int>(int(attachmentLoads_.size()) + 1);
+    auto one = [done, left](std::optional<QString>) {
+      if (--*left == 0) done->finish();
+    };
+    for (const auto& [l, f] : attachmentLoads_) async::whenFinished(f, this, one);
+    one(std::nullopt);
+    return done->future();
+  }
+  // Every wanted region has its entry at once, so a second caller shares it; the files
+  // load one after another with the controller's load progress.
+  std::vector<std::shared_ptr<QPromise<void>>> promises;
+  for (Limb l : wanted) {
+    auto p = std::make_shared<QPromise<void>>();
+    p->start();
+    promises.push_back(p);
+    attachmentLoads_[l] = p->future();
+  }
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  QFuture<void> result = done->future();
+  controller_->setLoadProgress(0.02);
+  const int generation = generation_;
+  auto step = std::make_shared<std::function<void(size_t)>>();
+  *step = [this, wanted, promises, done, generation, step](size_t j) {
+    if (j == wanted.size() || generation != generation_ || gone()) {
+      for (size_t k = j; k < promises.size(); ++k) promises[k]->finish();
+      if (controller_) controller_->setLoadProgress(std::nullopt);
+      done->finish();
+      *step = nullptr;  // breaks the self-reference
+      return;
+    }
+    async::whenFinished(loadLimb(wanted[j], generation), this, [this, wanted, promises, step, j](std::optional<QString>) {
+      promises[j]->finish();
+      if (controller_) controller_->setLoadProgress(double(j + 1) / double(wanted.size()));
+      (*step)(j + 1);
+    });
+  };
+  (*step)(0);
+  return result;
 }
 
-QFuture<void> AttachmentOverlays::loadLimb(Limb limb) {
+QFuture<void> AttachmentOverlays::loadLimb(Limb limb) { return loadLimb(limb, generation_); }
+
+QFuture<void> AttachmentOverlays::loadLimb(Limb limb, int generation) {
+  if (gone()) return async::ready();
   const QString prefix = controller_->choice().female ? QStringLiteral("female_") : QString();
   const QString path = QStringLiteral("assets/model/") + prefix + limbKey(limb) + QStringLiteral("_attach.glb");
   const ModelAssetSource& assets = controller_->services().assets;
@@ -47,9 +93,12 @@ QFuture<void> AttachmentOverlays::loadLimb(Limb limb) {
   promise->start();
   QFuture<void> future = promise->future();
   QFuture<render::AssetId> load = controller_->viewer()->loadAsset(assets.assetUri(path), false);
-  async::whenFinished(load, this, [this, promise, load, limb, path](std::optional<QString> error) {
+  async::whenFinished(load, this, [this, promise, load, limb, path, generation](std::optional<QString> error) {
     if (error) log::line(QStringLiteral("Attachments"), path + QStringLiteral(": ") + *error);
-    if (!error && !gone()) {
+    if (!error && !gone() && generation != generation_) {
+      // The overlays were cleared while this file loaded.
+      if (controller_->viewer()->active()) controller_->viewer()->destroyAsset(load.result());
+    } else if (!error && !gone()) {
       render::Viewer* v = controller_->viewer();
       const render::AssetId asset = load.result();
       overlayAssets_[limb] = asset;
@@ -109,6 +158,7 @@ void AttachmentOverlays::clearSubset() {
   attachmentEntities_.clear();
   attachmentOfEntity_.clear();
   attachmentLoads_.clear();
+  ++generation_;
   for (const auto& [l, asset] : overlayAssets_)
     if (v->active()) v->destroyAsset(asset);
   overlayAssets_.clear();

@@ -31,18 +31,21 @@ class AttachmentOverlays : public QObject {
   static AttachmentOverlays* of(ModelController* controller);
 
   QFuture<void> switchLimbs(const std::vector<Limb>& limbs);
+  // Loads and registers one region's overlay; a missing or failed file registers nothing.
+  QFuture<void> loadLimb(Limb limb);
   void setSceneSubset(const std::vector<MuscleAttachment>& shown);
   void updateSceneMembership();
   bool partVisibleNow(const MuscleAttachment& a) const;
   void clearSubset();
   std::vector<MuscleAttachment> attachmentsView() const;
   std::set<QString> inScene() const { return attachmentsInScene_; }
+  std::set<QString> partSetView2() const { return attachmentsInScene_; }
   const MuscleAttachment* attachmentOf(render::Entity e) const;
   std::optional<render::Entity> entityOf(const QString& node) const;
 
  private:
   explicit AttachmentOverlays(ModelController* controller);
-  QFuture<void> loadLimb(Limb limb);
+  QFuture<void> loadLimb(Limb limb, int generation);
   bool gone() const { return !controller_ || controller_->disposed() || !controller_->viewer(); }
 
   QPointer<ModelController> controller_;
@@ -52,6 +55,8 @@ class AttachmentOverlays : public QObject {
   std::set<QString> attachmentsInScene_, shownAttachments_;
   std::map<Limb, QFuture<void>> attachmentLoads_;
   std::map<Limb, render::AssetId> overlayAssets_;
+  // Bumped by clearSubset: loads started before it register nothing and destroy their asset.
+  int generation_ = 0;
 };
 
 }  // namespace veltrisa

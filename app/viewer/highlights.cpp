@@ -66,6 +66,57 @@ PartLooks::PartLooks(ModelController* controller) : QObject(controller), control
   sectionReleaseTimer_.setInterval(kSectionReleaseMs);
   connect(&sectionReleaseTimer_, &QTimer::timeout, this, [this] { clearSection(); });
   connect(controller, &ModelController::partRegistered, this, &PartLooks::onPartRegistered);
+  // Parts of a file loaded in focus mode fade like the parts that were there before.
+  connect(controller, &ModelController::assetRegistered, this, [this] {
+    if (!gone() && (focusMode_ || !userFaded_.empty())) refreshFade();
+  });
+  connect(controller, &ModelController::releasing, this, [this] {
+    if (!sectionCut_) clearSection();
+  });
+  connect(controller, &ModelController::disposing, this, &PartLooks::teardown);
+}
+
+void PartLooks::teardown() {
+  pulseTimer_.stop();
+  sectionReleaseTimer_.stop();
+  std::set<render::MaterialInstance*> instances;
+  for (const auto& [k, m] : highlightMaterials_) instances.insert(m);
+  for (const auto& [k, m] : fadeMaterials_) instances.insert(m);
+  for (const auto& [k, m] : standardMaterials_) instances.insert(m);
+  std::vector<std::shared_ptr<render::Material>> compiled;
+  for (const auto& m : {sectionMaterial_, sectionMaterialVc_, highlightMaterial_})
+    if (m) compiled.push_back(m);
+  highlightMaterial_.reset();
+  tintedMuscles_.clear();
+  muscleTint_ = false;
+  if (instances.empty() && compiled.empty()) return;
+  render::Viewer* v = viewer();
+  if (v && controller_) {
+    std::set<QString> restore(coloredParts_.begin(), coloredParts_.end());
+    restore.insert(fadedNow_.begin(), fadedNow_.end());
+    if (sectionCut_)
+      for (const ScenePart* p : controller_->allParts())
+        if (p) restore.insert(p->id);
+    for (const QString& id : restore) {
+      const auto e = controller_->entityOfPart(id);
+      render::MaterialInstance* file = controller_->fileMaterialOf(id);
+      if (e && file) v->setMaterial(*e, file);
+    }
+  }
+  coloredParts_.clear();
+  partColors_.clear();
+  fadedNow_.clear();
+  userFaded_.clear();
+  highlightMaterials_.clear();
+  fadeMaterials_.clear();
+  standardMaterials_.clear();
+  ownStandardColours_.clear();
+  sectionCut_.reset();
+  sectionMaterial_.reset();
+  sectionMaterialVc_.reset();
+  if (!v) return;
+  for (render::MaterialInstance* m : instances) v->destroyInstance(m);
+  for (const auto& m : compiled) v->destroyMaterial(m);
 }
 
 bool PartLooks::gone() const { return !controller_ || controller_->disposed() || !controller_->viewer(); }
@@ -147,6 +198,24 @@ void PartLooks::applyColors(const ColourMap& map, bool pulse) {
   controller_->requestFrame();
 }
 
+void PartLooks::applyColorRecord(const std::vector<std::pair<const content::Muscle*, Rgba>>& colours) {
+  ColourMap map;
+  std::map<QString, size_t> at;
+  for (const auto& [muscle, colour] : colours) {
+    if (!muscle) continue;
+    for (const content::ModelPart* p : muscle->parts) {
+      if (!p) continue;
+      if (auto it = at.find(p->id); it != at.end()) {
+        map[it->second].second = colour;
+      } else {
+        at[p->id] = map.size();
+        map.emplace_back(p->id, colour);
+      }
+    }
+  }
+  applyColors(map, false);
+}
+
 void PartLooks::applyPartColor(const QString& id, const Rgba& colour) {
   if (gone() || !controller_->entityOfPart(id) || !part(id) || fadedNow_.count(id)) return;
   setOn(id, materialFor(id, colour));
@@ -169,17 +238,9 @@ render::MaterialInstance* PartLooks::materialFor(const QString& id, std::optiona
 render::MaterialInstance* PartLooks::highlightMaterialFor(const Rgba& colour) {
   const QString key = colorKey(colour);
   if (auto it = highlightMaterials_.find(key); it != highlightMaterials_.end()) return it->second;
-  if (highlightError_) throw std::runtime_error(highlightError_->toStdString());
-  if (!highlightMaterial_) {
-    try {
-      highlightMaterial_ = loadMaterial(QStringLiteral("assets/materials/highlight.filamat"));
-    } catch (const std::exception& e) {
-      highlightError_ = QString::fromUtf8(e.what());  // every later use sees the same failure
-      throw;
-    }
-  }
+  const std::shared_ptr<render::Material> compiled = highlightMaterial();
   const HighlightStyle style = HighlightStyle::forColor(colour);
-  render::MaterialInstance* m = viewer()->createInstance(highlightMaterial_);
+  render::MaterialInstance* m = viewer()->createInstance(compiled);
   if (!m) throw std::runtime_error("the highlight material has no instance");
   const Rgb em = style.emissive.value_or(Rgb{0, 0, 0});
   const Rgb rim = highlightLook(currentHighlightVariant).rim ? style.rimColor.value_or(Rgb{0, 0, 0}) : Rgb{0, 0, 0};
@@ -190,6 +251,20 @@ render::MaterialInstance* PartLooks::highlightMaterialFor(const Rgba& colour) {
   m->setFloat(QStringLiteral("rimPower"), style.rimPower);
   highlightMaterials_[key] = m;
   return m;
+}
+
+std::shared_ptr<render::Material> PartLooks::highlightMaterial() {
+  if (highlightError_) throw std::runtime_error(highlightError_->toStdString());
+  if (!highlightMaterial_) {
+    if (gone()) throw std::runtime_error("the viewer is gone");
+    try {
+      highlightMaterial_ = loadMaterial(QStringLiteral("assets/materials/highlight.filamat"));
+    } catch (const std::exception& e) {
+      highlightError_ = QString::fromUtf8(e.what());  // every later use sees the same failure
+      throw;
+    }
+  }
+  return highlightMaterial_;
 }
 
 Rgba PartLooks::fileColourOf(const ScenePart& p) {
@@ -389,6 +464,20 @@ void PartLooks::fadeParts(const std::set<QString>& keepIds) {
     if (p && p->system == BodySystem::muscle && !keepIds.count(p->id)) ids.insert(p->id);
   setFaded(ids);
 }
+
+namespace {
+std::set<QString> partIdsOf(const std::vector<const content::Muscle*>& muscles) {
+  std::set<QString> ids;
+  for (const content::Muscle* m : muscles)
+    if (m)
+      for (const content::ModelPart* p : m->parts)
+        if (p) ids.insert(p->id);
+  return ids;
+}
+}  // namespace
+
+void PartLooks::fadeParts(const std::vector<const content::Muscle*>& muscles) { fadeParts(partIdsOf(muscles)); }
+void PartLooks::isolateParts(const std::vector<const content::Muscle*>& muscles) { isolateParts(partIdsOf(muscles)); }
 
 void PartLooks::hideParts(const std::set<QString>& ids) {
   if (gone()) return;

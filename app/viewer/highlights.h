@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/atlas/shared_view.h"
+#include "app/content/body_catalog.h"
 #include "app/viewer/model_controller.h"
 #include "app/viewer/section_cut.h"
 
@@ -48,8 +49,15 @@ struct HighlightStyle {
 
 bool colorGlows(const Rgba& colour);
 bool hasGlowingColor(const std::vector<Rgba>& colours);
+inline bool anyColorGlows(const std::vector<Rgba>& colours) { return hasGlowingColor(colours); }
 Rgba defaultPartColor(const ScenePart& part);
+// Red, green and blue each within 1e-4 of the part's default colour; alpha is not compared.
 bool matchesDefaultColor(const ScenePart& part, const Rgba& colour);
+inline bool isDefaultColor(const ScenePart& part, const Rgba& colour) { return matchesDefaultColor(part, colour); }
+// Sets the instance's "baseColorFactor" to the four values.
+inline void setBaseColor(render::MaterialInstance* m, const Rgba& c) {
+  if (m) m->setFloat4(QStringLiteral("baseColorFactor"), c[0], c[1], c[2], c[3]);
+}
 // The alpha of faded parts: 0.07 on the dark background, 0.16 on the light one.
 double fadeAlpha(bool darkBackground);
 // The glow gain of the pulse at t = elapsed / 1300 ms: three swells of falling strength.
@@ -70,15 +78,20 @@ class PartLooks : public QObject {
   // --- colours ---
   using ColourMap = std::vector<std::pair<QString, Rgba>>;  // in the caller's order
   void applyColors(const ColourMap& map, bool pulse = false);
+  // Each muscle's colour on all of its parts (a later muscle wins a shared part), no pulse.
+  void applyColorRecord(const std::vector<std::pair<const content::Muscle*, Rgba>>& colours);
   void applyPartColor(const QString& id, const Rgba& colour);
   render::MaterialInstance* materialFor(const QString& id, std::optional<Rgba> colour = std::nullopt);
   // Throws std::runtime_error when the highlight material cannot be made.
   render::MaterialInstance* highlightMaterialFor(const Rgba& colour);
+  // The compiled highlight material, loaded on first use; a failed load fails every use.
+  std::shared_ptr<render::Material> highlightMaterial();
   render::MaterialInstance* standardMaterialFor(const ScenePart& part, std::optional<Rgba> colour);
   void setMuscleTint(bool on);
   void setPartTint(const QString& id, bool on);
   bool muscleTint() const { return muscleTint_; }
   void setGlowGain(const Rgba& colour, double gain);
+  void setPulseGain(const Rgba& colour, double gain) { setGlowGain(colour, gain); }
   void shiftAmberTint(const Rgba& c);
   void pulseGroup(const Rgba& colour);
   bool pulsing() const { return pulseTimer_.isActive(); }
@@ -90,9 +103,13 @@ class PartLooks : public QObject {
   void refreshFade();
   render::MaterialInstance* fadeMaterialFor(const ScenePart& part);  // throws when the renderer cannot
   void fadeParts(const std::set<QString>& keepIds);                   // fades every other muscle
+  void fadeParts(const std::vector<const content::Muscle*>& muscles);
   void hideParts(const std::set<QString>& ids);
   void showAll();
   void isolateParts(const std::set<QString>& keepIds);                // hides every other muscle
+  void isolateParts(const std::vector<const content::Muscle*>& muscles);
+  // A copy of the ids the caller faded.
+  std::set<QString> partSetView() const { return userFaded_; }
   void setFocus(bool on, std::set<QString> parts);
   std::set<QString> fadedByFocus() const;
   const std::set<QString>& fadedNow() const { return fadedNow_; }
@@ -103,6 +120,7 @@ class PartLooks : public QObject {
   Bounds visibleBounds();
   void clearSection();
   SectionPlane sectionPlane() const;
+  void applySectionPlaneTo(render::MaterialInstance* m) const;
   const std::optional<SectionCut>& sectionCut() const { return sectionCut_; }
   const std::optional<Bounds>& sectionBounds() const { return sectionBounds_; }
   bool sectionReleaseArmed() const { return sectionReleaseTimer_.isActive(); }
@@ -134,7 +152,9 @@ class PartLooks : public QObject {
   void setOn(const QString& id, render::MaterialInstance* m);
   void onPartRegistered(const QString& id);
   std::shared_ptr<render::Material> loadMaterial(const QString& path);
-  void applySectionPlaneTo(render::MaterialInstance* m) const;
+  // The controller's dispose: parts get their file materials back, then every instance
+  // and compiled material of the looks is destroyed.
+  void teardown();
   // The colour the part's file material came with (white for vertex-coloured meshes), read
   // before any tint touches it; the part's default colour while its file is not loaded.
   Rgba fileColourOf(const ScenePart& p);

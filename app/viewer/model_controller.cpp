@@ -189,6 +189,7 @@ void ModelController::registerAsset(const QString& name, render::AssetId asset) 
     emit partRegistered(id);
   }
   if (!loadedAssets_.contains(name)) loadedAssets_ << name;
+  emit assetRegistered(name);
   emit visibilityChanged();
   requestFrame();
 }
@@ -231,6 +232,12 @@ void ModelController::releaseUnusedAssets(qint64 ageUs) {
   const QStringList stale = staleHiddenAssets(ageUs);
   for (const QString& name : stale) unloadAsset(name);
   if (!stale.isEmpty()) requestFrame();
+}
+
+void ModelController::releaseAll() {
+  if (disposed_) return;
+  releaseUnusedAssets(0);
+  emit releasing();
 }
 
 void ModelController::unloadAsset(const QString& name) {
@@ -470,6 +477,7 @@ void ModelController::dispose() {
   if (disposed_) return;
   disposed_ = true;
   releaseTimer_.stop();
+  emit disposing();
 }
 
 }  // namespace veltrisa

@@ -110,11 +110,15 @@ class ModelController : public QObject {
   QStringList staleHiddenAssets(qint64 ageUs) const;
   void releaseUnusedAssets(qint64 ageUs = kReleaseAgeUs);
   void unloadAsset(const QString& name);
-  void releaseAll() { if (!disposed_) releaseUnusedAssets(0); }
+  // Memory trim: hidden systems' files go at once; the overlays and the section materials
+  // that nothing shows go with them (through `releasing`).
+  void releaseAll();
   const QStringList& loadedAssets() const { return loadedAssets_; }
   bool releaseTimerArmed() const { return releaseTimer_.isActive(); }
   int releaseTimerIntervalMs() const { return releaseTimer_.interval(); }
   std::optional<double> loadProgress() const { return loadProgress_; }
+  // Also set by the attachment overlays while they load; listeners hear only changes.
+  void setLoadProgress(std::optional<double> p) { setProgress(p); }
 
   // --- visibility ---
   QFuture<void> setVisibleSystems(const std::vector<BodySystem>& systems);
@@ -126,6 +130,8 @@ class ModelController : public QObject {
   bool isPartShown(const ScenePart& part) const;
   bool sidePasses(const ScenePart& part) const;
   bool isPartPickable(const QString& id) const;
+  // Puts the part on the layer of its peel depth when shown, else on the hidden layer.
+  void applyPartLayer(const ScenePart& part);
   const std::vector<BodySystem>& visibleSystems() const { return visibleSystems_; }
   SideFilter sideFilter() const { return sideFilter_; }
   int peelLevel() const { return peelLevel_; }
@@ -177,12 +183,18 @@ class ModelController : public QObject {
   void partRegistered(const QString& id);
   // What is shown may have changed (systems, side, hiding, newly loaded parts).
   void visibilityChanged();
+  // Every part of a newly loaded file is registered.
+  void assetRegistered(const QString& name);
+  // The memory trim of `releaseAll`, after the hidden systems' files went.
+  void releasing();
+  // `dispose` has begun (`disposed` is already true): the looks give the parts their file
+  // materials back and destroy their own.
+  void disposing();
 
  private:
   ModelController(render::Viewer* viewer, const SceneCatalog* catalog, ModelChoice choice, ControllerServices services,
                   QObject* parent);
   void registerAsset(const QString& name, render::AssetId asset);
-  void applyPartLayer(const ScenePart& part);
   void scheduleAssetRelease();
   qint64 now() const;
   QString prefix() const { return choice_.female ? QStringLiteral("female_") : QString(); }

@@ -130,8 +130,11 @@ TEST(Catalog, TranslatedPluralFormsFollowTheLocale) {
   EXPECT_EQ(fr->commonItemCount(0), QString::fromUtf8("0 éléments"));
   EXPECT_EQ(fr->resultsReceivedCount(0), QString::fromUtf8("Aucun résultat pour l’instant"));
   const CatalogRef ar = l10n::createCatalog(QStringLiteral("ar"));
-  EXPECT_EQ(ar->commonItemCount(2), QString::fromUtf8("2 عناصر"));
-  EXPECT_EQ(ar->commonItemCount(0), QString::fromUtf8("0 عنصر"));
+  EXPECT_EQ(ar->commonItemCount(0), QString::fromUtf8("لا عناصر"));
+  EXPECT_EQ(ar->commonItemCount(2), QString::fromUtf8("عنصران"));  // the dual
+  EXPECT_EQ(ar->commonItemCount(3), QString::fromUtf8("3 عناصر"));
+  EXPECT_EQ(ar->commonItemCount(11), QString::fromUtf8("11 عنصرًا"));
+  EXPECT_EQ(ar->commonItemCount(100), QString::fromUtf8("100 عنصر"));
 }
 
 TEST(Catalog, ArgumentsAreInsertedUnchanged) {

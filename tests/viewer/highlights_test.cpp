@@ -370,5 +370,119 @@ TEST_F(LooksFixture, PatchesFollowTheirBones) {
   EXPECT_EQ(after.part, QStringLiteral("sternum"));
 }
 
+TEST_F(LooksFixture, ANewPulseStopsTheRunningOneWhereItIs) {
+  looks->applyColors({{"pectoral_right", kAmber}, {"pectoral_left", kAnswerGreen}});
+  render::MaterialInstance* amber = looks->highlightMaterials().at(colorKey(kAmber));
+  qint64 nowMs = 0;
+  looks->setPulseClockForTesting([&] { return nowMs; });
+  looks->pulseGroup(kAmber);
+  nowMs = 1300 / 6;
+  looks->tickPulseForTesting();
+  const float swollen = amber->param("emissive")->x();
+  ASSERT_GT(swollen, 0.62f * 1.5f);
+  looks->pulseGroup(kAnswerGreen);
+  nowMs += 1300 / 6;
+  looks->tickPulseForTesting();
+  EXPECT_EQ(amber->param("emissive")->x(), swollen);
+  EXPECT_GT(looks->highlightMaterials().at(colorKey(kAnswerGreen))->param("emissive")->y(), 0.36f * 1.5f);
+  looks->setGlowGain({0.78, 0.1, 0.66, 1.0}, 3);  // magenta has no glow to change
+  EXPECT_EQ(amber->param("emissive")->x(), swollen);
+}
+
+TEST_F(LooksFixture, AColourRecordGivesEachMuscleItsPartsAndTheLaterMuscleWins) {
+  content::ModelPart right, left;
+  right.id = "pectoral_right";
+  left.id = "pectoral_left";
+  content::Muscle pectoral, other;
+  pectoral.parts = {&right, &left};
+  other.parts = {&left};
+  const Rgba magenta{0.78, 0.1, 0.66, 1.0};
+  looks->applyColorRecord({{&pectoral, kAmber}, {&other, magenta}});
+  EXPECT_EQ(looks->partColors().at("pectoral_right"), kAmber);
+  EXPECT_EQ(looks->partColors().at("pectoral_left"), magenta);
+  EXPECT_FALSE(looks->pulsing());
+  looks->isolateParts(std::vector<const content::Muscle*>{&other});
+  EXPECT_TRUE(drawn("pectoral_left"));
+  EXPECT_FALSE(drawn("pectoral_right"));
+  looks->fadeParts(std::vector<const content::Muscle*>{&pectoral});
+  EXPECT_EQ(looks->fadedNow(), std::set<QString>{"intercostal_right"});
+}
+
+TEST_F(LooksFixture, InFocusModeThePartsOfALaterFileFadeToo) {
+  looks->setFocus(true, {"pectoral_right"});
+  ASSERT_TRUE(testing::waitFor(c->setVisibleSystems({BodySystem::bone, BodySystem::muscle, BodySystem::artery})));
+  EXPECT_TRUE(looks->fadedNow().count("aorta"));
+  EXPECT_EQ(wears("aorta"), looks->fadeMaterials().at(BodySystem::artery));
+}
+
+TEST_F(LooksFixture, FadesKeepTheAlphaOfTheBackgroundTheyWereMadeOn) {
+  auto dark = std::make_shared<bool>(false);
+  services.profile.darkBackground = [dark] { return *dark; };
+  auto* light = ModelController::create(viewer, &catalog, {false, Limb::trunk, false}, SideFilter::both,
+                                        std::vector<BodySystem>{BodySystem::bone, BodySystem::muscle}, services, win->host());
+  ASSERT_TRUE(testing::waitFor(light->loadVisibleParts()));
+  PartLooks* l = PartLooks::of(light);
+  l->setFaded({"pectoral_left"});
+  render::MaterialInstance* fade = l->fadeMaterials().at(BodySystem::muscle);
+  EXPECT_FLOAT_EQ(fade->param("baseColorFactor")->w(), 0.16f);
+  *dark = true;
+  l->setFaded({"pectoral_left", "intercostal_right"});
+  EXPECT_FLOAT_EQ(fade->param("baseColorFactor")->w(), 0.16f);
+}
+
+TEST_F(LooksFixture, DisposeGivesThePartsTheirFileMaterialsAndDestroysTheLooksOwn) {
+  const int before = viewer->liveInstances();
+  looks->applyColors({{"pectoral_right", kAmber}});
+  looks->setFaded({"intercostal_right"});
+  looks->applySection(SectionCut{SectionAxis::axial, 0.5});
+  ASSERT_NE(wears("sternum"), c->fileMaterialOf("sternum"));
+  c->dispose();
+  for (const char* id : {"sternum", "rib_left", "pectoral_right", "pectoral_left", "intercostal_right"})
+    EXPECT_EQ(wears(id), c->fileMaterialOf(QString::fromLatin1(id))) << id;
+  EXPECT_EQ(viewer->liveInstances(), before);
+  EXPECT_FALSE(looks->pulsing());
+  EXPECT_FALSE(looks->sectionReleaseArmed());
+  EXPECT_FALSE(looks->muscleTint());
+}
+
+TEST_F(LooksFixture, TheMemoryTrimDropsIdleOverlaysAndTheSectionMaterialsOfNoCut) {
+  AttachmentOverlays* att = AttachmentOverlays::of(c);
+  ASSERT_TRUE(testing::waitFor(att->switchLimbs({Limb::trunk})));
+  att->setSceneSubset({*parseAttachmentNode("att|pectoral|o|sternum")});
+  looks->applySection(SectionCut{SectionAxis::axial, 0.5});
+  c->releaseAll();  // a patch is shown and the cut is on: both stay
+  EXPECT_EQ(att->attachmentsView().size(), 2u);
+  EXPECT_FALSE(looks->standardMaterials().empty());
+  att->setSceneSubset({});
+  looks->applySection(std::nullopt);
+  c->releaseAll();
+  EXPECT_TRUE(att->attachmentsView().empty());
+  EXPECT_TRUE(looks->standardMaterials().empty());
+  EXPECT_FALSE(looks->sectionReleaseArmed());
+}
+
+TEST_F(LooksFixture, OverlaysLoadWithProgressAndAClearDuringTheLoadKeepsNothing) {
+  AttachmentOverlays* att = AttachmentOverlays::of(c);
+  std::vector<std::optional<double>> progress;
+  QObject context;
+  QObject::connect(c, &ModelController::loadProgressChanged, &context, [&] { progress.push_back(c->loadProgress()); });
+  QFuture<void> first = att->switchLimbs({Limb::trunk});
+  QFuture<void> shared = att->switchLimbs({Limb::trunk});  // the second caller waits for the same load
+  ASSERT_TRUE(testing::waitFor(shared));
+  EXPECT_EQ(att->attachmentsView().size(), 2u);
+  EXPECT_TRUE(first.isFinished());
+  att->clearSubset();
+  first = att->switchLimbs({Limb::trunk});
+  att->clearSubset();  // while the file loads
+  ASSERT_TRUE(testing::waitFor(first));
+  EXPECT_TRUE(att->attachmentsView().empty());
+  EXPECT_FALSE(c->loadProgress());
+  ASSERT_TRUE(testing::waitFor(att->switchLimbs({Limb::trunk})));
+  EXPECT_EQ(att->attachmentsView().size(), 2u);
+  EXPECT_EQ(progress.back(), std::nullopt);
+  EXPECT_NE(std::find(progress.begin(), progress.end(), std::optional<double>(0.02)), progress.end());
+  EXPECT_NE(std::find(progress.begin(), progress.end(), std::optional<double>(1.0)), progress.end());
+}
+
 }  // namespace
 }  // namespace veltrisa

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/viewer/attachments.h"
 #include "app/viewer/model_controller.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/pointer_actions.h"
-#include "app/viewer/orbit_camera.h"
 #include "platform/render/frame_scheduler.h"
 #include "render/fixture_models.h"
 #include "render/scene_window.h"
@@ -203,6 +203,23 @@ TEST_F(SceneFixture, AViewDirectionTurnsAboutTheFocusAsItIs) {
   EXPECT_NEAR(c->focus().y, 0.2, 1e-9);  // a raised focus stays
   const Vec3 eye = Vec3{0, 0.2, 0} + viewOffset(ViewDir::posterior, 1.4, false);
   EXPECT_NEAR((c->cameraPosition() - eye).length(), 0, 1e-9);
+}
+
+TEST_F(SceneFixture, TheWholeBodyRegistersNoPatchOnAContextBone) {
+  ASSERT_TRUE(fixtures::writeBoxes(dir.filePath("model/upper_limb_attach.glb"),
+                                   {{"att|deltoid|i|humerus_right", {0, 0.1, 0.031}, {0.01, 0.01, 0.002}},
+                                    {"att|deltoid|o|shoulder_context", {0, 0.2, 0.041}, {0.01, 0.01, 0.002}}}));
+  auto patchesOf = [&](ModelChoice choice) {
+    ModelController* c = make(choice);
+    AttachmentOverlays* att = AttachmentOverlays::of(c);
+    EXPECT_TRUE(testing::waitFor(att->switchLimbs({Limb::upper})));
+    QStringList bones;
+    for (const MuscleAttachment& a : att->attachmentsView()) bones << a.boneId;
+    bones.sort();
+    return bones;
+  };
+  EXPECT_EQ(patchesOf({true, Limb::trunk, false}), QStringList{"humerus_right"});
+  EXPECT_EQ(patchesOf({false, Limb::upper, false}), (QStringList{"humerus_right", "shoulder_context"}));
 }
 
 TEST_F(SceneFixture, ThePickedDepthUnprojectsOntoThePart) {
