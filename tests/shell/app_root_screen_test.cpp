@@ -80,7 +80,14 @@ TEST_F(AppRootScreen, TabsKeepTheirPagesAndFollowTheLanguage) {
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return labelOf(item("tab-today")) == "Start"; }));
   EXPECT_EQ(labelOf(item("tab-library")), "Bibliothek");
   view.grabWindow().save("/tmp/shell-de.png");
+  // Arabic mirrors the layout: the first tab moves to the right.
+  auto sceneX = [&](const char* name) { return item(name)->mapToScene(QPointF(0, 0)).x(); };
+  EXPECT_LT(sceneX("tab-today"), sceneX("tab-library"));
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("ar"))));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return sceneX("tab-today") > sceneX("tab-library"); }));
+  view.grabWindow().save("/tmp/shell-ar.png");
   ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(std::nullopt)));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return sceneX("tab-today") < sceneX("tab-library"); }));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return labelOf(item("tab-today")) == "Home"; }));
 }
 

@@ -8,6 +8,10 @@ Rectangle {
     id: root
     objectName: "appRoot"
     color: Theme.paper
+    // Arabic reads right to left: the whole layout is mirrored (the 3D view itself is not).
+    readonly property bool rightToLeft: L10n.localeName === "ar" || L10n.localeName.startsWith("ar_")
+    LayoutMirroring.enabled: rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     StackView {
         id: navigator
