@@ -38,7 +38,6 @@ class AttachmentOverlays : public QObject {
   bool partVisibleNow(const MuscleAttachment& a) const;
   void clearSubset();
   std::vector<MuscleAttachment> attachmentsView() const;
-  std::set<QString> inScene() const { return attachmentsInScene_; }
   std::set<QString> partSetView2() const { return attachmentsInScene_; }
   const MuscleAttachment* attachmentOf(render::Entity e) const;
   std::optional<render::Entity> entityOf(const QString& node) const;

@@ -49,15 +49,9 @@ struct HighlightStyle {
 
 bool colorGlows(const Rgba& colour);
 bool hasGlowingColor(const std::vector<Rgba>& colours);
-inline bool anyColorGlows(const std::vector<Rgba>& colours) { return hasGlowingColor(colours); }
 Rgba defaultPartColor(const ScenePart& part);
 // Red, green and blue each within 1e-4 of the part's default colour; alpha is not compared.
 bool matchesDefaultColor(const ScenePart& part, const Rgba& colour);
-inline bool isDefaultColor(const ScenePart& part, const Rgba& colour) { return matchesDefaultColor(part, colour); }
-// Sets the instance's "baseColorFactor" to the four values.
-inline void setBaseColor(render::MaterialInstance* m, const Rgba& c) {
-  if (m) m->setFloat4(QStringLiteral("baseColorFactor"), c[0], c[1], c[2], c[3]);
-}
 // The alpha of faded parts: 0.07 on the dark background, 0.16 on the light one.
 double fadeAlpha(bool darkBackground);
 // The glow gain of the pulse at t = elapsed / 1300 ms: three swells of falling strength.
@@ -91,7 +85,6 @@ class PartLooks : public QObject {
   void setPartTint(const QString& id, bool on);
   bool muscleTint() const { return muscleTint_; }
   void setGlowGain(const Rgba& colour, double gain);
-  void setPulseGain(const Rgba& colour, double gain) { setGlowGain(colour, gain); }
   void shiftAmberTint(const Rgba& c);
   void pulseGroup(const Rgba& colour);
   bool pulsing() const { return pulseTimer_.isActive(); }

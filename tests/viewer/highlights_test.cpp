@@ -358,7 +358,7 @@ TEST_F(LooksFixture, PatchesFollowTheirBones) {
   EXPECT_EQ(*onPatch.patch, origin);
   EXPECT_FALSE(onPatch.part);
   PartLooks::of(c)->hideParts({"sternum"});
-  EXPECT_EQ(att->inScene(), std::set<QString>{insertion.node});
+  EXPECT_EQ(att->partSetView2(), std::set<QString>{insertion.node});
   EXPECT_FALSE(viewer->isDrawn(e));
   PartLooks::of(c)->showAll();
   EXPECT_TRUE(viewer->isDrawn(e));
