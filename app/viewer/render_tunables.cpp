@@ -5,6 +5,8 @@
 
 namespace veltrisa {
 
+QVector3D defaultKeyDirection() { return QVector3D(0.5f, -0.8f, -0.7f).normalized(); }
+
 RenderTuning RenderTuning::fromMap(std::map<QString, QString> m) {
   return RenderTuning([m = std::move(m)](const QString& k) -> std::optional<QString> {
     auto it = m.find(k);
@@ -48,7 +50,7 @@ RenderTunables renderTunables(const RenderTuning& tuning, bool darkBackground, b
   t.shadows = t.hd && configFlag(QStringLiteral("shadows"), false);
   t.sky = t.hd && darkBackground && configFlag(QStringLiteral("sky"), true);
   t.ibl = configNumber(QStringLiteral("ibl"), 24000);
-  t.keyDir = QVector3D(0.5f, -0.8f, -0.7f).normalized();
+  t.keyDir = defaultKeyDirection();
   if (const auto dir = tuningText(QStringLiteral("keydir"))) {
     const QStringList parts = dir->split(QLatin1Char(','));
     bool ok = parts.size() == 3;

@@ -51,6 +51,8 @@ struct RenderTunables {
   // The key the colour grading is cached under: the four texts joined by "|".
   QString colorGradingKey() const;
 };
+// The key light's direction in camera space when the table sets none.
+QVector3D defaultKeyDirection();
 // The one reading of the table: every value with its default.
 RenderTunables renderTunables(const RenderTuning& tuning, bool darkBackground, bool lowPower);
 

@@ -53,11 +53,6 @@ QVector4D viewerBackgroundColor(bool dark, bool hd) {
 
 double renderPixelRatio(double dpr, bool lowPower) { return lowPower && dpr > 2 ? 2 : dpr; }
 
-render::Vec3 keyLightDirection(const RenderTuning& t) {
-  const QVector3D d = renderTunables(t, true, false).keyDir;
-  return render::Vec3{d.x(), d.y(), d.z()}.normalized();
-}
-
 render::ColorGrading buildColorGrading(const RenderTuning& t) {
   const RenderTunables v = renderTunables(t, true, false);
   const QString key = v.colorGradingKey();

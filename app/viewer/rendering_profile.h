@@ -44,7 +44,6 @@ QVector4D viewerBackgroundColor(bool dark, bool hd);
 // The device pixel ratio capped at 2 in low-power mode.
 double renderPixelRatio(double devicePixelRatio, bool lowPower);
 
-render::Vec3 keyLightDirection(const RenderTuning& t);
 render::ColorGrading buildColorGrading(const RenderTuning& t);
 
 using LightRig = std::function<void(render::Viewer&)>;

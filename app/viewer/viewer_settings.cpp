@@ -140,8 +140,6 @@ double configNumber(const QString& key, double fallback) { return appRenderTunin
 bool hdEnabled() { return configFlag(QStringLiteral("hd"), true); }
 bool shadowsEnabled() { return hdEnabled() && configFlag(QStringLiteral("shadows"), false); }
 
-QVector3D defaultKeyDirection() { return QVector3D(0.5f, -0.8f, -0.7f).normalized(); }
-
 RenderTuning appRenderTuning() {
   return RenderTuning([](const QString& key) -> std::optional<QString> {
     auto it = renderTuning().constFind(key);
@@ -152,10 +150,6 @@ RenderTuning appRenderTuning() {
 
 RenderTunables renderTunables(bool darkBackground, bool lowPower) {
   return renderTunables(appRenderTuning(), darkBackground, lowPower);
-}
-
-RenderTunables currentRenderTunables() {
-  return renderTunables(ViewerBackgroundStore::instance().dark(), GraphicsQualitySetting::instance().lowPower());
 }
 
 // --- loaders ---

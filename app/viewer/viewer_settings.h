@@ -119,10 +119,8 @@ bool shadowsEnabled();
 // The tuning table as the profile reads it.
 RenderTuning appRenderTuning();
 
+// The tunables of the app's tuning table.
 RenderTunables renderTunables(bool darkBackground, bool lowPower);
-// With the app-wide settings.
-RenderTunables currentRenderTunables();
-QVector3D defaultKeyDirection();
 
 // Start-up loaders; they never fail.
 QFuture<void> loadViewerBackground();
