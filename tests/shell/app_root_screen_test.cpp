@@ -7,7 +7,7 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "app/onboarding/onboarding_profile.h"
+#include "app/userdata/onboarding_profile.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
 #include "app/shell/theme.h"
