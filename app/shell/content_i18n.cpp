@@ -324,8 +324,9 @@ QString ContentI18n::name(const QString& termKey, const QString& english) const 
   if (lang_ == QLatin1String("en")) return english;
   QString found = names_.value(termKey);
   if (found.isEmpty() && !english.isEmpty()) found = text_.value(textKey(english));
-  if (found.isEmpty()) return english;
-  found[0] = found[0].toUpper();
+  // Outside English a name without a translation shows its English text, first letter upper-cased.
+  if (found.isEmpty()) found = english;
+  if (!found.isEmpty()) found[0] = found[0].toUpper();
   return found;
 }
 
