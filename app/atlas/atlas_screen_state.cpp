@@ -88,6 +88,8 @@ AtlasScreenState::AtlasScreenState(QObject* parent) : QObject(parent) {
   gestureTimer_.setSingleShot(true);
   gestureTimer_.setInterval(kGestureHintMs);
   connect(&gestureTimer_, &QTimer::timeout, this, &AtlasScreenState::dismissGestureHint);
+  // The starting values are needed by the viewer the page builds before it completes.
+  initState();
 }
 
 AtlasScreenState::~AtlasScreenState() {
@@ -95,8 +97,9 @@ AtlasScreenState::~AtlasScreenState() {
   if (handle_) ScreenRegistry::instance().remove(handle_);
 }
 
-void AtlasScreenState::componentComplete() {
-  completed_ = true;
+void AtlasScreenState::componentComplete() { completed_ = true; }
+
+void AtlasScreenState::initState() {
   // The tab's atlas is a plain one: it starts where the learner left and keeps its views.
   viewPersistence_ = true;
   AtlasStart start;
@@ -360,6 +363,8 @@ int AtlasScreenState::regionJumpSelected() const {
   if (!regionJumpAvailable()) return -1;
   return nearestRegionPreset(controller()->animator()->focus().y);
 }
+
+bool AtlasScreenState::bodySexFemale() const { return BodySexStore::instance().female(); }
 
 bool AtlasScreenState::darkBackground() const { return ViewerBackgroundStore::instance().dark(); }
 
@@ -980,6 +985,10 @@ void AtlasScreenState::openMuscle(const QString& muscleId) {
   const auto* m = body() ? body()->muscleById(muscleId) : nullptr;
   if (!m) return;
   pushOrName(QStringLiteral("muscle"), {{QStringLiteral("id"), m->id}}, muscleName(m->id, m->name));
+}
+
+void AtlasScreenState::openLandmark(const QString& key, const QString& label) {
+  pushOrName(QStringLiteral("landmark"), {{QStringLiteral("id"), key}}, label);
 }
 
 void AtlasScreenState::openDetailedOrgans() { pushOrName(QStringLiteral("closeups"), {}, {}); }

@@ -72,6 +72,7 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList systemRows READ systemRows NOTIFY viewChanged)
   Q_PROPERTY(QVariantList toolTiles READ toolTileList NOTIFY viewChanged)
   Q_PROPERTY(bool bodySexShown READ bodySexShown NOTIFY modelChanged)
+  Q_PROPERTY(bool bodySexFemale READ bodySexFemale NOTIFY modelChanged)
   // --- selection and isolation ---
   Q_PROPERTY(QString selectedPart READ selectedPart NOTIFY selectionChanged)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
@@ -152,6 +153,7 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   QString peelName() const;
   QVariantList systemRows() const;
   QVariantList toolTileList() const;
+  bool bodySexFemale() const;
   bool bodySexShown() const { return model_.whole || regionOf(model_) == Limb::trunk; }
 
   QString selectedPart() const { return selected_ ? selected_->id : QString(); }
@@ -230,6 +232,8 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void dismissGestureHint();
   Q_INVOKABLE void openDetails();
   Q_INVOKABLE void openMuscle(const QString& muscleId);
+  // A tapped landmark: its page once it exists, until then its name.
+  Q_INVOKABLE void openLandmark(const QString& key, const QString& label);
   Q_INVOKABLE void openDetailedOrgans();
   Q_INVOKABLE void openAnimals();
   Q_INVOKABLE void speakSelection();
@@ -272,6 +276,7 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   void wouldOpen(const QString& route, const QString& name);
 
  private:
+  void initState();
   void onViewerReady(ModelController* c);
   void onControllerChanged();
   void syncFromController();

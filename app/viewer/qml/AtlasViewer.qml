@@ -16,7 +16,14 @@ Item {
     property string pickedPart
     // The bony landmarks drawn over the model.
     property bool landmarksShown: false
+    // Off where the screen decides what a tap selects (the atlas): taps are only reported.
+    property bool selectsOnTap: true
+    // The name of the picked part in the corner (screens with their own panel turn it off).
+    property bool showsPickedName: true
+    property alias landmarkLayer: landmarks
     signal partTapped(string part)
+    signal patchTapped(string muscle, string end, string bone)
+    signal doubleTapped()
     signal longPressed(string part, bool exact, real x, real y, real z)
     clip: true
 
@@ -34,7 +41,13 @@ Item {
         anchors.fill: parent
         host: host
         enabled: host.ready
-        onPartTapped: (part) => { root.pickedPart = host.selectPart(part); root.partTapped(part) }
+        onPartTapped: (part) => {
+            if (root.selectsOnTap)
+                root.pickedPart = host.selectPart(part)
+            root.partTapped(part)
+        }
+        onPatchTapped: (muscle, end, bone) => root.patchTapped(muscle, end, bone)
+        onDoubleTapped: root.doubleTapped()
         onLongPressed: (part, exact, x, y, z) => root.longPressed(part, exact, x, y, z)
     }
     LandmarkOverlay {
@@ -46,14 +59,14 @@ Item {
         visible: root.landmarksShown
         Connections {
             target: gestures
-            function onPartTapped(part) { landmarks.selectedPart = part }
+            function onPartTapped(part) { if (root.selectsOnTap) landmarks.selectedPart = part }
         }
     }
     Text {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 12
-        visible: root.pickedPart.length > 0
+        visible: root.showsPickedName && root.pickedPart.length > 0
         text: root.pickedPart
         color: "white"
         style: Text.Outline
