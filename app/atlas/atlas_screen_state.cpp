@@ -1129,8 +1129,9 @@ void AtlasScreenState::setViewSave(AtlasViewSave* save) {
     save->setXray(gXray);
     // What the stored view puts back comes into the screen's state.
     connect(save, &AtlasViewSave::selectionRestored, this, [this](const QString& id, const QString&) { selectPart(id); });
-    connect(save, &AtlasViewSave::landmarksRestored, this, [this] {
+    connect(save, &AtlasViewSave::landmarksRestored, this, [this, save] {
       landmarkMode_ = true;
+      save->setLandmarksShown(true);
       emit viewChanged();
     });
     connect(save, &AtlasViewSave::xrayChanged, this, [this, save] {

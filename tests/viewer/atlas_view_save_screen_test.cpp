@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QQmlComponent>
 
+#include "app/atlas/atlas_screen_state.h"
 #include "app/atlas/atlas_view_save.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
@@ -40,8 +41,10 @@ struct Page {
     if (!item) return;
     item->setParentItem(win.host());
     item->setSize(win.host()->size());
-    host = item->findChild<AtlasViewerHost*>();
     save = item->findChild<AtlasViewSave*>();
+    // The atlas page builds its viewer through its screen state.
+    atlas = item->findChild<AtlasScreenState*>();
+    host = atlas ? atlas->host() : item->findChild<AtlasViewerHost*>();
   }
   ~Page() { delete item; }
   bool loaded() const {
@@ -50,6 +53,7 @@ struct Page {
   QQuickItem* item = nullptr;
   AtlasViewerHost* host = nullptr;
   AtlasViewSave* save = nullptr;
+  AtlasScreenState* atlas = nullptr;
 };
 
 const QUrl kAtlasTab(QStringLiteral("qrc:/Veltrisa/App/AtlasPage.qml"));
@@ -61,6 +65,7 @@ class AtlasViewSaveScreen : public ::testing::Test {
     installAtlasViewerEnvironment();
   }
   void SetUp() override {
+    AtlasScreenState::resetAppWideForTesting();
     RenderIdleController::instance().resetForTesting();
     RenderIdleController::instance().setActionsForTesting([] {}, [] {});
     restartApp();
@@ -100,7 +105,7 @@ TEST_F(AtlasViewSaveScreen, TurnedViewIsWrittenOnReleaseAndPutBackAfterARestart)
 
     ModelController* c = page.host->controller();
     // Landmarks on (which peels the muscles away), then the learner picks a shallower depth.
-    page.item->findChild<QQuickItem*>(QStringLiteral("atlasViewer"))->setProperty("landmarksShown", true);
+    page.atlas->setBoneMode(true);
     c->setPeel(1);
     selected = firstPickableMuscle(c);  // one that the peel leaves in place
     ASSERT_FALSE(selected.isEmpty());
@@ -150,9 +155,8 @@ TEST_F(AtlasViewSaveScreen, TurnedViewIsWrittenOnReleaseAndPutBackAfterARestart)
   EXPECT_EQ(page.host->controller()->peelLevel(), 1);
   EXPECT_EQ(page.host->selectedPart(), selected);
   EXPECT_EQ(PartLooks::of(page.host->controller())->sectionCut(), cut);
-  QQuickItem* viewer = page.item->findChild<QQuickItem*>(QStringLiteral("atlasViewer"));
-  EXPECT_FALSE(viewer->property("pickedPart").toString().isEmpty()) << "the restored selection shows its name";
-  EXPECT_TRUE(viewer->property("landmarksShown").toBool());
+  EXPECT_EQ(page.atlas->selectedPart(), selected) << "the restored selection shows in the panel";
+  EXPECT_TRUE(page.atlas->landmarkMode());
   EXPECT_TRUE(page.save->saving());
 
   ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
@@ -163,7 +167,7 @@ TEST_F(AtlasViewSaveScreen, TurnedViewIsWrittenOnReleaseAndPutBackAfterARestart)
   }
   // Saving the view as it came back changes nothing stored.
   EXPECT_TRUE(page.save->saveNow());
-  EXPECT_EQ(stamp(QStringLiteral("human:whole")), savedAt);
+  EXPECT_EQ(stamp(QStringLiteral("human:whole")), savedAt) << record(QStringLiteral("human:whole"))->dump() << " was " << saved->dump();
 }
 
 TEST_F(AtlasViewSaveScreen, AnAtlasOpenedOnSomethingElseNeitherRestoresNorWrites) {

@@ -19,7 +19,6 @@ Popup {
     height: Math.min(column.implicitHeight + 32, parent ? parent.height * maxHeightRatio : 600)
     padding: 0
     T.Overlay.modal: Rectangle { color: "#42000000" }
-    enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; to: sheet.parent ? sheet.parent.height - sheet.height : 0; duration: 180; easing.type: Easing.OutCubic } }
     background: Rectangle {
         color: "#FFFFFF"
         radius: 20

@@ -91,6 +91,8 @@ AtlasSheet {
             Text { Layout.fillWidth: true; text: modelData.label; font.pixelSize: 15; font.family: Theme.fontFamily; color: "#15202B"; elide: Text.ElideRight }
             AppSwitch {
                 objectName: "switch_" + modelData.system
+                Layout.preferredWidth: 56
+                padding: 0
                 checked: modelData.on
                 Accessible.name: modelData.label
                 onToggled: sheet.atlas.setSystemVisible(modelData.system, checked)
