@@ -113,7 +113,11 @@ std::vector<ScrubRule> buildRules() {
                      const QString text = m.captured(0);
                      return text.contains(hexDigit) && parsesAsIpv6(text) ? QStringLiteral("[ip]") : text;
                    }});
-  // 13. Home folders carry the user's name (our own error messages quote paths): the name
+  // 13. API keys that announce themselves by a well-known prefix (live and test keys,
+  //     personal access tokens, chat bot tokens, cloud access key ids), however short.
+  rules.push_back({compile(QStringLiteral(R"re((?<![A-Za-z0-9_])(?:(?:sk|pk|rk)_(?:live|test)_|whsec_|gh[pousr]_|github_pat_|glpat-|xox[abposr]-|AKIA|ASIA|AIza|npm_|pypi-)[A-Za-z0-9_-]{8,})re"), false),
+                   fixed(QStringLiteral("[key]"))});
+  // 14. Home folders carry the user's name (our own error messages quote paths): the name
   //     goes, the rest of the path stays.
   rules.push_back({compile(QStringLiteral(R"re((?<![A-Za-z0-9_])((?:/home|/Users)/|[A-Za-z]:(?:\\+|/)Users(?:\\+|/))([^/\\\s"'<>]+))re"), true),
                    [](const Match& m) { return m.captured(1) + QStringLiteral("[user]"); }});

@@ -1,8 +1,8 @@
 #pragma once
 // The privacy scrubber: every crash-report event and breadcrumb passes it before it may
 // leave the device. Values under sensitive keys become "[Filtered]"; every text is run
-// through thirteen rules that cut credentials, tokens, addresses, the user's name in home
-// folder paths and the like out of it.
+// through fourteen rules that cut credentials, tokens, API keys, addresses, the user's name
+// in home folder paths and the like out of it.
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -28,7 +28,7 @@ class PrivacyScrubber {
 
   // The sensitive-key pattern (case-insensitive, whole key), compiled once per scrubber.
   const QRegularExpression& keyPattern() const { return keyPattern_; }
-  // The thirteen text rules, in the order they are applied; built once per process.
+  // The fourteen text rules, in the order they are applied; built once per process.
   static const std::vector<ScrubRule>& scrubRules();
 
   QString scrubText(const QString& text) const;
