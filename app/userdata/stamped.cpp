@@ -21,11 +21,7 @@ std::int64_t stampTime(const ojson& entry) {
   return stampTimeOf(*it);
 }
 
-std::int64_t stampTimeOf(const ojson& t) {
-  // An unsigned number beyond the signed range is out of range too, not a negative time.
-  if (t.is_number_unsigned() && t.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return 0;
-  return userdata::truncatedOrZero(t);
-}
+std::int64_t stampTimeOf(const ojson& t) { return userdata::truncatedOrZero(t); }
 
 bool stampedEntryWins(const ojson& a, const ojson& b) {
   const std::int64_t ta = stampTime(a), tb = stampTime(b);
