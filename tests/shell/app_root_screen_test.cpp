@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/onboarding/onboarding_profile.h"
+#include "app/shell/app_localizations.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
 #include "app/shell/theme.h"
@@ -97,6 +98,18 @@ TEST_F(AppRootScreen, TheLearnerLayoutAppearsWhenTheIntentBecomesLearn) {
   EXPECT_EQ(item("tab-library"), nullptr);
   EXPECT_EQ(labelOf(item("tab-today")), "Today");
   OnboardingProfile::instance().update([](OnboardingProfile& p) { p.setIntent(std::nullopt); });
+}
+
+// Trouble with the stored data reaches the learner as a snack on the root page.
+TEST_F(AppRootScreen, StorageTroubleIsToldAsASnack) {
+  QQuickItem* snack = item("snackBar");
+  ASSERT_NE(snack, nullptr);
+  prefs::reportTrouble(prefs::Trouble::writeFailed, "No space left on device");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return snack->isVisible(); }));
+  EXPECT_EQ(snack->property("text").toString(), catalogOf()->storageSaveFailedSnack());
+  prefs::reportTrouble(prefs::Trouble::damagedKeptAside, "preferences.damaged-20260101-000000.json");
+  ASSERT_TRUE(veltrisa::testing::waitUntil(
+      [&] { return snack->property("text").toString() == catalogOf()->storageDamagedKeptAsideSnack(); }));
 }
 
 TEST_F(AppRootScreen, TheSignInRouteAnswersFalseWhenClosedByHand) {
