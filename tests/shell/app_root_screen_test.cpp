@@ -110,6 +110,22 @@ TEST_F(AppRootScreen, StorageTroubleIsToldAsASnack) {
   prefs::reportTrouble(prefs::Trouble::damagedKeptAside, "preferences.damaged-20260101-000000.json");
   ASSERT_TRUE(veltrisa::testing::waitUntil(
       [&] { return snack->property("text").toString() == catalogOf()->storageDamagedKeptAsideSnack(); }));
+
+  // Pictures to look at, when asked for: the message in a left-to-right, a right-to-left and
+  // a CJK language, narrow and wide.
+  const QString shots = qEnvironmentVariable("VELTRISA_SHOTS_DIR");
+  if (shots.isEmpty()) return;
+  for (const char* language : {"en", "ar", "ja"}) {
+    ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString(language))));
+    for (const QSize size : {QSize(900, 600), QSize(1600, 1000)}) {
+      view.resize(size);
+      prefs::reportTrouble(language == std::string("ja") ? prefs::Trouble::writeFailed : prefs::Trouble::damagedKeptAside,
+                           {});
+      QTest::qWait(300);
+      view.grabWindow().save(QStringLiteral("%1/snack-%2-%3.png").arg(shots, language).arg(size.width()));
+    }
+  }
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(std::nullopt)));
 }
 
 TEST_F(AppRootScreen, TheSignInRouteAnswersFalseWhenClosedByHand) {
