@@ -80,7 +80,7 @@ TEST_F(FullDisk, ThePreferenceFileKeepsItsContentAndTheUserIsToldOnce) {
   ASSERT_FALSE(saved.isEmpty());
 
   fill();
-  const QString big(20000, QLatin1Char('n'));
+  const QString big(3000, QLatin1Char('n'));  // smaller than the write buffer: the failure shows only at the flush
   const prefs::WriteResult first = store.setString("review.v2", big);
   const prefs::WriteResult second = store.setBool("school.v1", true);
   EXPECT_FALSE(first.ok);
@@ -128,7 +128,7 @@ TEST_F(FullDisk, TheOtherWritersKeepWhatTheyHadAndSayWhy) {
   // A crash report that does not fit is refused, not queued torn.
   crashreport::ReportQueue queue(reports, {});
   QString why;
-  EXPECT_TRUE(queue.add("0123456789abcdef0123456789abcdef", QByteArray(30000, '{'), &why).isEmpty());
+  EXPECT_TRUE(queue.add("0123456789abcdef0123456789abcdef", QByteArray(3000, '{'), &why).isEmpty());
   EXPECT_FALSE(why.isEmpty());
   EXPECT_TRUE(queue.pending().isEmpty());
   EXPECT_TRUE(filesIn(reports).isEmpty());
