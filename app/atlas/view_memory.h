@@ -14,9 +14,9 @@
 #include <set>
 #include <vector>
 
-#include "app/atlas/model_choice.h"
+#include "app/viewer/model_choice.h"
 #include "app/atlas/shared_view.h"
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 #include "platform/prefs/preference_store.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/shell/enums.h"
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 #include "platform/prefs/preference_store.h"
 
@@ -123,7 +123,5 @@ struct SyncDocument {
   std::function<bool(const ojson&)> importDoc;
 };
 SyncDocument settingsSyncDocument(SettingsSyncDoc& doc);
-// The app-wide view memory's document, looked up at each call (start-up replaces it).
-SyncDocument viewsSyncDocument();
 
 }  // namespace veltrisa

@@ -151,7 +151,9 @@ TEST(LinkIntake, ASocketOfAnotherUserIsHandedNothing) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     // Disguised: the socket file is given to us, so only the peer check can tell.
-    if (disguised) ASSERT_EQ(::chown(socketPath.constData(), ::geteuid(), ::getegid()), 0);
+    if (disguised) {
+      ASSERT_EQ(::chown(socketPath.constData(), ::geteuid(), ::getegid()), 0);
+    }
     QStringList logged;
     veltrisa::log::setSink([&](const QString& l) { logged << l; });
     EXPECT_FALSE(LinkIntake::forwardToRunning({"veltrisa://login-callback?code=secret-code"}, path, 1000))

@@ -199,7 +199,9 @@ TEST_P(ScrubSecrets, NoneLeavesTheDevice) {
   e.body["event_id"] = "0123456789abcdef0123456789abcdef";
   const std::string out = scrubber.scrubEvent(e).toJson().dump();
   EXPECT_EQ(out.find(GetParam().secret), std::string::npos) << out;
-  if (GetParam().kept) EXPECT_NE(out.find(GetParam().kept), std::string::npos) << out;
+  if (GetParam().kept) {
+    EXPECT_NE(out.find(GetParam().kept), std::string::npos) << out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScrubSecrets, ::testing::ValuesIn(kSecrets), [](const auto& info) {

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "app/atlas/view_memory.h"
+#include "app/wiring/sync_wiring.h"
 
 using namespace veltrisa;
 
@@ -246,10 +247,11 @@ TEST(SettingsSyncDoc, AnUnreadableStoredDocumentIsKeptAsideAtTheFirstSave) {
     for (const auto& cb : f.stores.listeners) cb();  // a change is recorded and saved
     EXPECT_TRUE(doc->stamps().find(QStringLiteral("classicRotate")));
     EXPECT_EQ(f.stored()["classicRotate"]["v"], true);
-    if (c.kept)
+    if (c.kept) {
       EXPECT_EQ(f.prefs->getString(QStringLiteral("unread.sync.settings.v1")), QString::fromUtf8(c.kept)) << c.kept;
-    else
+    } else {
       EXPECT_FALSE(f.prefs->contains(QStringLiteral("unread.sync.settings.v1")));
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 
 #include "platform/log/log.h"
 
@@ -14,7 +14,7 @@ void PrefSlot::hold(const QString& what) {
 bool PrefSlot::keepOriginal() {
   if (!held_ || kept_) return true;
   std::optional<QString> text = store_->getString(key_);
-  const std::optional<bool> flag = text ? std::nullopt : store_->getBool(key_);
+  const std::optional<bool> flag = store_->getBool(key_);  // a text never reads as a boolean
   if (!text && !flag) {
     // A value of another type (a number, an object) is kept aside as its JSON text.
     text = store_->getJsonText(key_);
@@ -26,7 +26,7 @@ bool PrefSlot::keepOriginal() {
   for (int n = 1;; ++n) {
     const QString side = n == 1 ? sideKeyBase(key_) : QStringLiteral("unread.%1.").arg(n) + key_;
     if (!store_->contains(side)) {
-      const prefs::WriteResult r = text ? store_->setString(side, *text) : store_->setBool(side, *flag);
+      const prefs::WriteResult r = text ? store_->setString(side, *text) : store_->setBool(side, flag.value_or(false));
       if (!r) {
         log::line(component_, QStringLiteral("could not keep the unread ") + key_ + QStringLiteral(" (") + r.error +
                                   QStringLiteral("); not writing it, retrying at the next change"));
