@@ -31,13 +31,13 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
             AppIconButton {
-                objectName: "region_back"
+                objectName: "regionpage_back"
                 iconName: page.LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"
                 tooltip: L10n.commonBack
                 onClicked: page.closed()
             }
             Text {
-                objectName: "region_title"
+                objectName: "regionpage_title"
                 Layout.fillWidth: true
                 text: muscles.regionName
                 color: Theme.ink
@@ -62,7 +62,7 @@ Rectangle {
                 width: parent.width - 40
                 spacing: 16
                 PrimaryButton {
-                    objectName: "region_practise"
+                    objectName: "regionpage_practise"
                     Layout.fillWidth: true
                     visible: muscles.quizAvailable
                     text: muscles.practiseLabel

@@ -44,7 +44,11 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    LogoMark { size: 30; implicitWidth: 30; implicitHeight: 30 }
+                    Item {
+                        implicitWidth: 30
+                        implicitHeight: 30
+                        LogoMark { size: 30 }
+                    }
                     Text {
                         objectName: "today_title"
                         Layout.fillWidth: true
