@@ -292,8 +292,9 @@ SearchResults SearchIndex::search(const QString& query, const SearchFilters& fil
     }
     if (filters.schoolMode && e.schoolHidden) continue;
     if (filters.female && e.category == SearchCategory::structure && e.sex == QLatin1String("male")) continue;
+    // The full key begins with the name key: most entries fail on it alone.
+    if (!containsAll(e.fullKey, words)) continue;
     const bool byName = containsAll(e.nameKey, words);
-    if (!byName && !containsAll(e.fullKey, words)) continue;
     switch (e.category) {
       case SearchCategory::condition: conditions.push_back({&e, byName}); break;
       case SearchCategory::muscle: muscles.push_back({&e, byName}); break;

@@ -28,7 +28,7 @@ struct SearchEntry {
   QString title;     // the displayed name, also the sort name
   QString subtitle;  // the row's second line
   QString nameKey;   // folded names
-  QString fullKey;   // folded names and what else the entry is found by
+  QString fullKey;   // the name key, then what else the entry is found by (folded)
   // Filters applied per query: a structure's sex and whether school mode hides it.
   QString sex;              // "male", "female" or empty
   bool schoolHidden = false;
