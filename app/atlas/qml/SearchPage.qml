@@ -63,6 +63,11 @@ Rectangle {
                 model: results
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                // New results start at the top.
+                Connections {
+                    target: results
+                    function onQueryChanged() { list.positionViewAtBeginning() }
+                }
                 delegate: Loader {
                     id: rowLoader
                     required property int index
@@ -89,7 +94,8 @@ Rectangle {
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 12
                                 font.weight: 700
-                                font.letterSpacing: 0.6
+                                // Joined scripts take no letter spacing.
+                                font.letterSpacing: page.LayoutMirroring.enabled ? 0 : 0.6
                                 horizontalAlignment: Text.AlignLeft
                             }
                         }

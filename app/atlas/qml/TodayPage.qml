@@ -21,7 +21,7 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: 700
-        font.letterSpacing: 0.6
+        font.letterSpacing: page.LayoutMirroring.enabled ? 0 : 0.6  // none for joined scripts
         horizontalAlignment: Text.AlignLeft
     }
 
