@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "app/atlas/entry_routes.h"  // isWideLayout: 900 logical pixels and wider
 #include "app/content/body_catalog.h"
 #include "app/shell/enums.h"
 #include "app/shell/records.h"
@@ -19,8 +20,6 @@ namespace veltrisa {
 
 // The bone system is visible and either everything is peeled (level 3) or the muscles are off.
 bool isBoneView(const std::set<BodySystem>& systems, int peelLevel);
-// A window at least 900 logical pixels wide docks the selection panel on the right.
-inline bool isWideLayout(double width) { return width >= 900; }
 
 // --- chips ---
 struct ChipInputs {

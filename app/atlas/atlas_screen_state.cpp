@@ -325,7 +325,7 @@ namespace {
 QVariantList muscleRows(const std::vector<const content::Muscle*>& list) {
   QVariantList out;
   for (const auto* m : list)
-    out << QVariantMap{{QStringLiteral("id"), m->id},
+    out << QVariantMap{{QStringLiteral("itemId"), m->id},
                        {QStringLiteral("name"), ContentI18n::instance().name(QStringLiteral("muscle:") + m->id, m->name)}};
   return out;
 }
@@ -830,7 +830,7 @@ void AtlasScreenState::setBoneMode(bool on) {
 
 void AtlasScreenState::showBranchOfSelection() {
   if (!selected_) return;
-  pushOrName(QStringLiteral("branch"), {{QStringLiteral("id"), selected_->id}}, partContentName(selected_->id));
+  pushOrName(QStringLiteral("branch"), {{QStringLiteral("itemId"), selected_->id}}, partContentName(selected_->id));
 }
 
 void AtlasScreenState::runTool(const QString& key) {
@@ -974,21 +974,21 @@ void AtlasScreenState::dismissGestureHint() {
 void AtlasScreenState::openDetails() {
   if (!selected_) return;
   if (selected_->muscle)
-    pushOrName(QStringLiteral("muscle"), {{QStringLiteral("id"), selected_->muscle->id}}, {});
+    pushOrName(QStringLiteral("muscle"), {{QStringLiteral("itemId"), selected_->muscle->id}}, {});
   else if (selected_->bone)
-    pushOrName(QStringLiteral("bone"), {{QStringLiteral("id"), selected_->bone->id}}, {});
+    pushOrName(QStringLiteral("bone"), {{QStringLiteral("itemId"), selected_->bone->id}}, {});
   else if (selected_->structure)
-    pushOrName(QStringLiteral("structure"), {{QStringLiteral("id"), selected_->structure->id}}, {});
+    pushOrName(QStringLiteral("structure"), {{QStringLiteral("itemId"), selected_->structure->id}}, {});
 }
 
 void AtlasScreenState::openMuscle(const QString& muscleId) {
   const auto* m = body() ? body()->muscleById(muscleId) : nullptr;
   if (!m) return;
-  pushOrName(QStringLiteral("muscle"), {{QStringLiteral("id"), m->id}}, muscleName(m->id, m->name));
+  pushOrName(QStringLiteral("muscle"), {{QStringLiteral("itemId"), m->id}}, muscleName(m->id, m->name));
 }
 
 void AtlasScreenState::openLandmark(const QString& key, const QString& label) {
-  pushOrName(QStringLiteral("landmark"), {{QStringLiteral("id"), key}}, label);
+  pushOrName(QStringLiteral("landmark"), {{QStringLiteral("itemId"), key}}, label);
 }
 
 void AtlasScreenState::openDetailedOrgans() { pushOrName(QStringLiteral("closeups"), {}, {}); }
