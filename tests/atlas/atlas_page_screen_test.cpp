@@ -407,5 +407,28 @@ TEST_F(AtlasPageScreen, ARegionModelShowsTheSceneChipAndMedialLabels) {
   EXPECT_TRUE(page.atlas->chips().isEmpty());
 }
 
+
+// Screenshots only: the atlas in German, Arabic and Japanese, narrow and wide, with a
+// selection and its chips.
+TEST_F(AtlasPageScreen, ScreenshotsInThreeLanguages) {
+  if (qEnvironmentVariableIsEmpty("VELTRISA_SCREENSHOT_DIR")) GTEST_SKIP() << "no screenshot folder";
+  for (const char* code : {"de", "ar", "ja"}) {
+    ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QString::fromLatin1(code))));
+    for (QSize size : {QSize(900, 600), QSize(1400, 860)}) {
+      ScreenRegistry::instance().resetForTesting();
+      testing::SceneWindow win(size.width(), size.height());
+      Page page(win);
+      ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+      const content::ModelPart* muscle = firstPickable(page.controller(), BodySystem::muscle, true);
+      ASSERT_TRUE(muscle);
+      page.atlas->applyPeelLevel(1);
+      page.atlas->setSectionCut(int(SectionAxis::coronal), 0.5);
+      page.atlas->selectPart(muscle->id);
+      page.shot(QStringLiteral("atlas_%1_%2").arg(QString::fromLatin1(code)).arg(size.width()));
+    }
+  }
+  ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en"))));
+}
+
 }  // namespace
 }  // namespace veltrisa
