@@ -30,6 +30,7 @@
 class QQuickItem;
 class QQmlComponent;
 class QQmlEngine;
+class QUrl;
 class QQuickWindow;
 
 namespace veltrisa::render {
@@ -237,6 +238,8 @@ class Viewer : public QObject {
   explicit Viewer(ViewerOptions options, QObject* owner);
   QObject* make(const QString& type, QObject* parent);
   QObject* makeFromSource(const QString& qml, QObject* parent, bool sceneNode);
+  QObject* makeFromFile(const QUrl& url, QObject* parent, bool sceneNode);  // a file of the resources
+  QObject* instantiate(QQmlComponent* component, QObject* parent, bool sceneNode);
   AssetId buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene);
   void applyTransform(QObject* node, const Mat4& m);
   void refreshVisibility(const EntityRec& e);
