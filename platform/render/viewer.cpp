@@ -3,6 +3,7 @@
 // have their own files (viewer_assets.cpp, viewer_lighting.cpp, viewer_picking.cpp).
 #include "platform/render/viewer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMetaProperty>
 #include <QQmlComponent>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cmath>
 
 #include "platform/log/log.h"
@@ -73,6 +77,70 @@ void setEnum(QObject* o, const char* prop, const char* key) {
   else log::line(QStringLiteral("Renderer"), QStringLiteral("no value %1 of %2").arg(QLatin1String(key), QLatin1String(prop)));
 }
 
+void afterNextFrame(QQuickWindow* window, QObject* context, std::function<void()> done) {
+  struct Pending {
+    std::atomic<bool> synced{false}, queued{false};
+    std::vector<QMetaObject::Connection> connections;
+  };
+  auto p = std::make_shared<Pending>();
+  QPointer<QObject> guard(context);
+  auto finish = [p, guard, done = std::move(done)] {
+    for (const auto& c : p->connections) QObject::disconnect(c);
+    p->connections.clear();
+    if (guard) done();
+  };
+  // Both signals come on the render thread (the UI thread under the single-threaded loop);
+  // a frame that was already on its way when this was asked for does not count.
+  p->connections.push_back(QObject::connect(window, &QQuickWindow::afterSynchronizing, [p] { p->synced = true; }));
+  p->connections.push_back(QObject::connect(window, &QQuickWindow::frameSwapped, [p, finish] {
+    if (!p->synced || p->queued.exchange(true)) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), finish, Qt::QueuedConnection);
+  }));
+  // A window that goes takes its render thread with it: nothing can draw any more.
+  p->connections.push_back(QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(), [p, finish] {
+    if (!p->queued.exchange(true)) finish();
+  }));
+  window->update();
+}
+
+// A view leaves its window first; it is deleted only once the window's render thread has
+// synchronised a frame without it and finished drawing that frame. Deleting a 3D view
+// frees its scene's render nodes on the calling thread at once, so deleting it while a
+// render thread still draws the previous frame would pull the scene from under that
+// thread. A window that is not on screen (no frame in flight) lets the view go at once.
+void retireView(QQuickItem* root, QQuickWindow* window) {
+  if (!root) return;
+  root->setVisible(false);
+  root->setParentItem(nullptr);
+  root->setParent(nullptr);
+  if (!window || !window->isExposed()) {
+    delete root;
+    return;
+  }
+  QPointer<QQuickItem> view(root);
+  auto release = std::make_shared<std::function<void()>>([view] { delete view.data(); });
+  afterNextFrame(window, QCoreApplication::instance(), [release] {
+    if (*release) std::exchange(*release, nullptr)();
+  });
+  // A window hidden meanwhile never draws again: the view goes all the same.
+  QPointer<QQuickWindow> w(window);
+  auto check = std::make_shared<std::function<void()>>();
+  *check = [w, release, check] {
+    if (!*release) {
+      *check = nullptr;
+      return;
+    }
+    if (w && w->isExposed()) {
+      w->update();
+      QTimer::singleShot(2000, QCoreApplication::instance(), *check);
+      return;
+    }
+    std::exchange(*release, nullptr)();
+    *check = nullptr;
+  };
+  QTimer::singleShot(2000, QCoreApplication::instance(), *check);
+}
+
 }  // namespace detail
 
 using detail::num;
@@ -83,7 +151,17 @@ Viewer::Viewer(ViewerOptions options, QObject* owner) : QObject(owner), options_
 
 Viewer::~Viewer() {
   if (window_) FrameScheduler::instance().detachWindow(window_);
-  if (root_) root_->deleteLater();
+  detail::retireView(root_, lastWindow_);
+}
+
+void Viewer::useWindow(QQuickWindow* w) {
+  if (window_ == w) return;
+  if (window_) FrameScheduler::instance().detachWindow(window_);
+  window_ = w;
+  if (window_) {
+    lastWindow_ = window_;
+    FrameScheduler::instance().attachWindow(window_);
+  }
 }
 
 Viewer* Viewer::create(QQuickItem* host, ViewerOptions options, QObject* owner) {
@@ -103,15 +181,19 @@ Viewer* Viewer::create(QQuickItem* host, ViewerOptions options, QObject* owner) 
     v->active_ = false;
     return v;
   }
+  // The viewer owns its view (see retireView): the host only shows it.
+  QQmlEngine::setObjectOwnership(obj, QQmlEngine::CppOwnership);
   v->root_->setParentItem(host);
-  v->root_->setParent(host);
   QObject::connect(host, &QQuickItem::widthChanged, v->root_, [r = v->root_, host] { r->setWidth(host->width()); });
   QObject::connect(host, &QQuickItem::heightChanged, v->root_, [r = v->root_, host] { r->setHeight(host->height()); });
   v->root_->setSize(host->size());
   v->root_->setProperty("placeholderColor", v->options_.placeholderColor);
   v->view_ = qvariant_cast<QQuickItem*>(v->root_->property("view"));
-  v->window_ = host->window();
-  if (v->window_) FrameScheduler::instance().attachWindow(v->window_);
+  // The host may join a window only later (a page made before it is shown).
+  v->useWindow(host->window());
+  QObject::connect(v->root_, &QQuickItem::windowChanged, v, [v](QQuickWindow* w) {
+    if (v->active_) v->useWindow(w);
+  });
   v->setSolidBackground(v->options_.clearColor);
   v->lookAt(v->options_.eye, v->options_.target);
   if (!v->options_.initialModel.isEmpty()) {
@@ -145,10 +227,7 @@ void Viewer::teardown() {
   active_ = false;
   if (window_) FrameScheduler::instance().detachWindow(window_);
   window_ = nullptr;
-  if (root_) {
-    root_->setVisible(false);
-    root_->deleteLater();
-  }
+  detail::retireView(root_, lastWindow_);
   root_ = nullptr;
   view_ = nullptr;
 }
@@ -211,7 +290,10 @@ void Viewer::setRendering(bool on) {
 // --- camera ---
 
 void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
-  cameraModel_ = Mat4::cameraModel(eye, target, up);
+  const Mat4 m = Mat4::cameraModel(eye, target, up);
+  const bool moved = !std::equal(std::begin(m.m), std::end(m.m), std::begin(cameraModel_.m));
+  cameraModel_ = m;
+  if (moved) noteCameraMoved();
   applyTransform(camera(), cameraModel_);
 }
 

@@ -32,6 +32,7 @@ class QQmlComponent;
 class QQmlEngine;
 class QUrl;
 class QQuickWindow;
+class QTimer;
 
 namespace veltrisa::render {
 
@@ -198,6 +199,17 @@ class Viewer : public QObject {
   void setDithering(bool on);
   const ViewState& viewState() const { return state_; }
 
+  // --- interaction quality ---
+  // While the camera moves, the costly passes (ambient occlusion, multisampling, the
+  // grading's edge blend) step down; once it has rested for kRestDelayMs they come back
+  // and one full-quality frame is drawn (fullQualityFrameDrawn). viewState() keeps what
+  // was asked for. On by default.
+  static constexpr int kRestDelayMs = 120;
+  void setInteractionQuality(bool on);
+  bool interactionQuality() const { return interactionQuality_; }
+  bool steppedDown() const { return stepDown_; }
+  quint64 fullQualityFrames() const { return fullQualityFrames_; }
+
   // --- picking ---
   // Asks for the entity under a pixel (rows counted from the bottom); the answer comes
   // once, later, on the UI thread; a viewer that is no longer active never answers.
@@ -209,6 +221,7 @@ class Viewer : public QObject {
 
  signals:
   void readyChanged();
+  void fullQualityFrameDrawn();
 
  private:
   struct EntityRec {
@@ -244,6 +257,7 @@ class Viewer : public QObject {
   void applyTransform(QObject* node, const Mat4& m);
   void refreshVisibility(const EntityRec& e);
   void becomeReady();
+  void useWindow(QQuickWindow* w);
   void answerPicks();
   std::optional<std::pair<Entity, Vec3>> castRay(const Vec3& from, const Vec3& to) const;
   struct PendingPick {
@@ -253,6 +267,10 @@ class Viewer : public QObject {
   std::vector<PendingPick> pendingPicks_;
   void setEnv(const char* name, const QVariant& v);
   void rebuildEffects();
+  void noteCameraMoved();
+  void cameraRested();
+  void applyStepDown(bool down);
+  bool motionCostsPasses() const;
   QObject* scene() const;
   QObject* camera() const;
   QObject* env() const;
@@ -261,6 +279,7 @@ class Viewer : public QObject {
   QPointer<QQuickItem> root_;
   QPointer<QQuickItem> view_;
   QPointer<QQuickWindow> window_;
+  QPointer<QQuickWindow> lastWindow_;  // the last window the view was in (its frames may still draw it)
   QQmlEngine* engine_ = nullptr;
   std::map<QString, QQmlComponent*> components_;
   bool ready_ = false;
@@ -278,6 +297,10 @@ class Viewer : public QObject {
   double fovY_ = 0.7853981633974483;  // 45 degrees
   double zNear_ = 0.05, zFar_ = 100;
   ViewState state_;
+  bool interactionQuality_ = true;
+  bool stepDown_ = false;
+  quint64 fullQualityFrames_ = 0;
+  QTimer* restTimer_ = nullptr;
   QPointer<QObject> gradingEffect_;
   QPointer<QObject> probeTexture_, skyTexture_;
 };

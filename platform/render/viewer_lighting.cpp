@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QQmlListReference>
 #include <QQuick3DObject>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QVector3D>
 
@@ -140,7 +142,7 @@ void Viewer::setAmbientOcclusion(const AmbientOcclusion& ao) {
   state_.ao = ao;
   // The renderer's screen-space occlusion: strength 0..100, distance in scene units,
   // 2 to 4 samples by quality.
-  setEnv("aoStrength", ao.enabled ? std::clamp(ao.intensity * 25.0, 0.0, 100.0) : 0.0);
+  setEnv("aoStrength", ao.enabled && !stepDown_ ? std::clamp(ao.intensity * 25.0, 0.0, 100.0) : 0.0);
   setEnv("aoDistance", ao.radius);
   setEnv("aoSoftness", std::clamp(50.0 * ao.power / 1.6, 0.0, 50.0));
   setEnv("aoBias", ao.bias);
@@ -150,9 +152,9 @@ void Viewer::setAmbientOcclusion(const AmbientOcclusion& ao) {
 
 void Viewer::setAntiAliasing(const AntiAliasing& aa) {
   state_.aa = aa;
-  setEnum(env(), "antialiasingMode", aa.msaa ? "MSAA" : "NoAA");
+  setEnum(env(), "antialiasingMode", aa.msaa && !stepDown_ ? "MSAA" : "NoAA");
   setEnum(env(), "antialiasingQuality", "High");
-  setEnv("temporalAAEnabled", aa.taa);
+  setEnv("temporalAAEnabled", aa.taa && !stepDown_);
   rebuildEffects();
 }
 
@@ -189,8 +191,49 @@ void Viewer::rebuildEffects() {
     case ToneMapper::linear: tm = 5; break;
   }
   gradingEffect_->setProperty("toneMapper", tm);
-  gradingEffect_->setProperty("edgeBlend", state_.aa.fxaa ? 1.0 : 0.0);
+  // The edge blend grades five samples a pixel: it waits while the camera moves.
+  gradingEffect_->setProperty("edgeBlend", state_.aa.fxaa && !stepDown_ ? 1.0 : 0.0);
   setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
+}
+
+// --- interaction quality ---
+
+bool Viewer::motionCostsPasses() const {
+  return (state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa || (state_.grading && state_.aa.fxaa);
+}
+
+void Viewer::setInteractionQuality(bool on) {
+  interactionQuality_ = on;
+  if (!on && stepDown_) applyStepDown(false);
+}
+
+void Viewer::noteCameraMoved() {
+  if (!interactionQuality_ || !active_ || !ready_) return;
+  if (!restTimer_) {
+    restTimer_ = new QTimer(this);
+    restTimer_->setSingleShot(true);
+    connect(restTimer_, &QTimer::timeout, this, [this] { cameraRested(); });
+  }
+  restTimer_->start(kRestDelayMs);
+  if (!stepDown_ && motionCostsPasses()) applyStepDown(true);
+}
+
+void Viewer::cameraRested() {
+  if (!stepDown_ || !active_) return;
+  applyStepDown(false);
+  // The next frame synchronised from now on is the full-quality one.
+  if (window_)
+    detail::afterNextFrame(window_, this, [this] {
+      ++fullQualityFrames_;
+      emit fullQualityFrameDrawn();
+    });
+}
+
+void Viewer::applyStepDown(bool down) {
+  stepDown_ = down;
+  setAmbientOcclusion(state_.ao);
+  setAntiAliasing(state_.aa);  // and the grading's edge blend
+  if (window_) window_->update();
 }
 
 void Viewer::setRenderQuality(const QString& level) { state_.renderQuality = level; }

@@ -1,6 +1,5 @@
-// The viewer's picking: the entity under a pixel, answered after the next frame from our
-// own copy of the geometry.
-#include <QQuickWindow>
+// The viewer's picking: the entity under a pixel, answered from our own copy of the
+// geometry on the UI thread's next turn.
 #include <QTimer>
 #include <cmath>
 
@@ -12,22 +11,12 @@ namespace veltrisa::render {
 
 void Viewer::pick(int x, int yFromBottom, std::function<void(PickAnswer)> answer) {
   if (!active_ || !root_) return;  // a view being torn down never answers
-  // Picks are answered after the next frame, when the scene the caller changed is in place.
+  // Picks are answered on the next turn of the UI thread, once the caller's changes of this
+  // turn are in place. They read our own records only, so they never wait for the render
+  // thread's frame (a click shows at once, whatever a frame costs).
   pendingPicks_.push_back({x, yFromBottom, std::move(answer)});
   if (pendingPicks_.size() > 1) return;
-  if (window_) {
-    auto conn = std::make_shared<QMetaObject::Connection>();
-    *conn = QObject::connect(
-        window_, &QQuickWindow::frameSwapped, this,
-        [this, conn] {
-          QObject::disconnect(*conn);
-          answerPicks();
-        },
-        Qt::QueuedConnection);
-    window_->update();
-  } else {
-    QTimer::singleShot(0, this, [this] { answerPicks(); });
-  }
+  QTimer::singleShot(0, this, [this] { answerPicks(); });
 }
 
 // Picking runs on our own copy of the geometry: a ray from the eye through the pixel centre
