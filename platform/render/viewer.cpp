@@ -225,6 +225,7 @@ void Viewer::becomeReady() {
 void Viewer::teardown() {
   if (!active_) return;
   active_ = false;
+  prefetched_.clear();
   if (window_) FrameScheduler::instance().detachWindow(window_);
   window_ = nullptr;
   detail::retireView(root_, lastWindow_);
@@ -293,7 +294,7 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
   const Mat4 m = Mat4::cameraModel(eye, target, up);
   const bool moved = !std::equal(std::begin(m.m), std::end(m.m), std::begin(cameraModel_.m));
   cameraModel_ = m;
-  if (moved) noteCameraMoved();
+  if (moved) noteSceneMoved();
   applyTransform(camera(), cameraModel_);
 }
 

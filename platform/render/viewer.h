@@ -131,6 +131,9 @@ class Viewer : public QObject {
   // Loads a glTF binary from a path or a file:// URI. Parsing runs off the UI thread; the
   // future completes on the UI thread with the asset, or fails with the reason.
   QFuture<AssetId> loadAsset(const QString& pathOrUri, bool addToScene);
+  // Starts reading a file on a worker thread ahead of its loadAsset (which then takes the
+  // result), so that several files are read in parallel while they are built in order.
+  void prefetchAsset(const QString& pathOrUri);
   // Synchronous form of the same (the start scene, tools).
   std::variant<AssetId, QString> loadAssetNow(const QString& pathOrUri, bool addToScene);
   std::vector<Entity> entitiesOf(AssetId asset) const;  // file order
@@ -200,8 +203,8 @@ class Viewer : public QObject {
   const ViewState& viewState() const { return state_; }
 
   // --- interaction quality ---
-  // While the camera moves, the costly passes (ambient occlusion, multisampling, the
-  // grading's edge blend) step down; once it has rested for kRestDelayMs they come back
+  // While the camera moves (or parts arrive), the costly passes (ambient occlusion,
+  // multisampling, the grading's edge blend) step down; once it has rested for kRestDelayMs they come back
   // and one full-quality frame is drawn (fullQualityFrameDrawn). viewState() keeps what
   // was asked for. On by default.
   static constexpr int kRestDelayMs = 120;
@@ -265,9 +268,10 @@ class Viewer : public QObject {
     std::function<void(PickAnswer)> answer;
   };
   std::vector<PendingPick> pendingPicks_;
+  std::map<QString, QFuture<GltfResult>> prefetched_;
   void setEnv(const char* name, const QVariant& v);
   void rebuildEffects();
-  void noteCameraMoved();
+  void noteSceneMoved();
   void cameraRested();
   void applyStepDown(bool down);
   bool motionCostsPasses() const;

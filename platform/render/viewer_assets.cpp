@@ -56,12 +56,24 @@ std::variant<AssetId, QString> Viewer::loadAssetNow(const QString& pathOrUri, bo
   return buildAsset(std::get<std::shared_ptr<const MeshFile>>(r), addToScene);
 }
 
+void Viewer::prefetchAsset(const QString& pathOrUri) {
+  const QString path = localPathOf(pathOrUri);
+  if (!active_ || prefetched_.count(path)) return;
+  prefetched_.emplace(path, QtConcurrent::run([path] { return readGlbFile(path); }));
+}
+
 QFuture<AssetId> Viewer::loadAsset(const QString& pathOrUri, bool addToScene) {
   auto promise = std::make_shared<QPromise<AssetId>>();
   QFuture<AssetId> result = promise->future();
   promise->start();
   const QString path = localPathOf(pathOrUri);
-  QFuture<GltfResult> parsed = QtConcurrent::run([path] { return readGlbFile(path); });
+  QFuture<GltfResult> parsed;
+  if (auto it = prefetched_.find(path); it != prefetched_.end()) {
+    parsed = it->second;  // already being read on a worker thread
+    prefetched_.erase(it);
+  } else {
+    parsed = QtConcurrent::run([path] { return readGlbFile(path); });
+  }
   parsed.then(this, [this, promise, addToScene, path](GltfResult r) {
     if (auto* e = std::get_if<GltfError>(&r)) {
       promise->setException(std::make_exception_ptr(std::runtime_error((path + QStringLiteral(": ") + e->message).toStdString())));
@@ -127,6 +139,8 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
     refreshVisibility(entities_[ids[i]]);
   }
   a.entities = ids;
+  // Parts arriving are shown at once in the quick passes; full quality follows at rest.
+  noteSceneMoved();
   return id;
 }
 

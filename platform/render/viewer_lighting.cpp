@@ -207,7 +207,7 @@ void Viewer::setInteractionQuality(bool on) {
   if (!on && stepDown_) applyStepDown(false);
 }
 
-void Viewer::noteCameraMoved() {
+void Viewer::noteSceneMoved() {
   if (!interactionQuality_ || !active_ || !ready_) return;
   if (!restTimer_) {
     restTimer_ = new QTimer(this);
