@@ -33,7 +33,7 @@
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/model_controller.h"
 #include "app/viewer/rendering_profile.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "platform/files/paths.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/gltf_io.h"
