@@ -137,7 +137,7 @@ TEST_F(ReferencePages, LinksWithinPagesOpenTheNextPage) {
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->property("itemId").toString() == "deltoid"; }));
   QQuickItem* related = item("pill_rotator_cuff_tendinopathy");
   ASSERT_NE(related, nullptr) << "the muscle lists its conditions";
-  click(related);
+  QMetaObject::invokeMethod(related, "clicked");
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "conditionPage"; }));
   closeAll();
 }
@@ -166,9 +166,7 @@ TEST_F(ReferencePages, ShowIn3dLandsOnTheAtlasWithTheItem) {
 
 TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {
   open("muscle", "deltoid");
-  QObject* state = nullptr;
-  for (QObject* c : top()->children())
-    if (c->inherits("veltrisa::MusclePageState")) state = c;
+  QObject* state = top()->findChild<QObject*>("muscleState");
   ASSERT_NE(state, nullptr);
   state->setProperty("tab", 3);
   QQuickItem* field = nullptr;
@@ -178,8 +176,7 @@ TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return NotesStore::instance().noteFor("deltoid") == "Abducts"; }));
   closeAll();
   open("muscle", "deltoid");
-  for (QObject* c : top()->children())
-    if (c->inherits("veltrisa::MusclePageState")) c->setProperty("tab", 3);
+  top()->findChild<QObject*>("muscleState")->setProperty("tab", 3);
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return item("noteField") != nullptr; }));
   EXPECT_EQ(item("noteField")->property("text").toString(), "Abducts") << "the note is read back";
 

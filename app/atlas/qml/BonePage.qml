@@ -39,7 +39,7 @@ ReferencePageFrame {
                     text: modelData.latin
                     color: Theme.slate
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.italic: true
                     wrapMode: Text.WordWrap
                 }
@@ -105,7 +105,7 @@ ReferencePageFrame {
                             Layout.fillWidth: true
                             spacing: 2
                             Text { text: groupCard.modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700 }
-                            Text { text: groupCard.modelData.countLine; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 12.5 }
+                            Text { text: groupCard.modelData.countLine; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 13 }
                         }
                         AppIcon { name: groupCard.expanded ? "expand_less" : "expand_more"; color: Theme.slate }
                     }

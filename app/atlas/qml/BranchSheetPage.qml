@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Veltrisa.App
 
@@ -38,7 +39,7 @@ ReferencePageFrame {
             required property int index
             Layout.fillWidth: true
             spacing: 0
-            readonly property bool current: modelData.kind === "current"
+            readonly property bool current: branchRow.modelData.kind === "current"
             Rectangle {
                 visible: branchRow.current && index > 0
                 Layout.fillWidth: true
@@ -48,18 +49,18 @@ ReferencePageFrame {
                 color: "#EEEAE2"
             }
             AbstractButton {
-                objectName: "branch_" + modelData.nodeId
+                objectName: "branch_" + branchRow.modelData.nodeId
                 Layout.fillWidth: true
                 enabled: !branchRow.current
                 implicitHeight: rowContent.implicitHeight + 18
-                onClicked: state.choose(modelData.nodeId)
+                onClicked: state.choose(branchRow.modelData.nodeId)
                 contentItem: RowLayout {
                     id: rowContent
                     spacing: 8
-                    Item { implicitWidth: modelData.level * 14 }
+                    Item { implicitWidth: branchRow.modelData.level * 14 }
                     AppIcon {
                         size: 16
-                        name: branchRow.current ? "radio_button_checked" : (modelData.level === 0 ? "radio_button_unchecked" : "subdirectory_arrow_right")
+                        name: branchRow.current ? "radio_button_checked" : (branchRow.modelData.level === 0 ? "radio_button_unchecked" : "subdirectory_arrow_right")
                         color: branchRow.current ? Theme.navy : Theme.slate
                     }
                     ColumnLayout {
@@ -67,15 +68,15 @@ ReferencePageFrame {
                         spacing: 1
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.name
+                            text: branchRow.modelData.name
                             color: Theme.ink
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14.5
+                            font.pixelSize: 15
                             font.weight: branchRow.current ? 800 : 600
                             wrapMode: Text.WordWrap
                         }
                         Text {
-                            visible: modelData.notDrawn
+                            visible: branchRow.modelData.notDrawn
                             text: state.notDrawnNote
                             color: Theme.slate
                             font.family: Theme.fontFamily

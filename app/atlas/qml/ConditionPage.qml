@@ -16,7 +16,8 @@ ReferencePageFrame {
         Layout.fillWidth: true
         text: state.alsoCalled
         color: Theme.slate
-        font: Theme.font("bodyMedium")
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
         font.italic: true
         wrapMode: Text.WordWrap
     }

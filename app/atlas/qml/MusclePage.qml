@@ -8,7 +8,7 @@ ReferencePageFrame {
     id: page
     objectName: "musclePage"
     property string itemId
-    MusclePageState { id: state; itemId: page.itemId }
+    MusclePageState { id: state; objectName: "muscleState"; itemId: page.itemId }
 
     ReferenceTitleRow { state: state }
     Text {

@@ -24,7 +24,7 @@ ReferencePageFrame {
         text: state.visibilityNote
         color: Theme.slate
         font.family: Theme.fontFamily
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         font.italic: true
         wrapMode: Text.WordWrap
     }
