@@ -1,5 +1,7 @@
 #include "app/atlas/shared_view.h"
 
+#include "app/shell/link_payload.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -121,5 +123,7 @@ SharedView SharedView::fromJson(const ojson& map, const KnownPartTest& isKnownPa
   v.cut = SectionCut::fromJson(jsonList(map, "cut", 2));
   return v;
 }
+
+QString viewPayload(const SharedView& view) { return encodeSharePayload(view.toJson()); }
 
 }  // namespace veltrisa

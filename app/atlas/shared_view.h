@@ -60,4 +60,7 @@ struct SharedView {
   friend bool operator==(const SharedView&, const SharedView&) = default;
 };
 
+// The link payload of a view: its JSON form, packed.
+QString viewPayload(const SharedView& view);
+
 }  // namespace veltrisa

@@ -18,10 +18,12 @@ void installScreenTable() {
       {QStringLiteral("conditions"), QStringLiteral("ConditionsPage")},
       {QStringLiteral("system-structures"), QStringLiteral("SystemStructuresPage")},
       {QStringLiteral("branches"), QStringLiteral("BranchSheetPage")},
+      {QStringLiteral("search"), QStringLiteral("SearchPage")},
+      {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
-      {ShellTab::today, QStringLiteral("PlaceholderPage")},
+      {ShellTab::today, QStringLiteral("TodayPage")},
       {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
       {ShellTab::learn, QStringLiteral("PlaceholderPage")},
       {ShellTab::progress, QStringLiteral("PlaceholderPage")},
