@@ -25,6 +25,7 @@ ReferencePageFrame {
                 Layout.topMargin: 12
                 Layout.bottomMargin: index === rows.items.length - 1 ? 4 : 12
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: modelData.name
                     color: Theme.ink
@@ -34,6 +35,7 @@ ReferencePageFrame {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     visible: modelData.latin.length > 0
                     Layout.fillWidth: true
                     text: modelData.latin
@@ -44,6 +46,7 @@ ReferencePageFrame {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: modelData.note
                     color: Theme.ink
@@ -69,6 +72,7 @@ ReferencePageFrame {
 
     ReferenceTitleRow { state: state }
     Text {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         text: state.description
         color: Theme.ink
@@ -94,27 +98,25 @@ ReferencePageFrame {
                 id: groupColumn
                 width: parent.width
                 spacing: 0
-                AbstractButton {
+                RowLayout {
                     objectName: "landmarkGroup_" + groupCard.modelData.title
                     Layout.fillWidth: true
-                    implicitHeight: head.implicitHeight + 8
-                    onClicked: groupCard.expanded = !groupCard.expanded
-                    contentItem: RowLayout {
-                        id: head
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Text { text: groupCard.modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700 }
-                            Text { text: groupCard.modelData.countLine; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 13 }
-                        }
-                        AppIcon { name: groupCard.expanded ? "expand_less" : "expand_more"; color: Theme.slate }
+                    Layout.bottomMargin: 4
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: groupCard.modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700 }
+                        Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: groupCard.modelData.countLine; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 13 }
                     }
+                    AppIcon { name: groupCard.expanded ? "expand_less" : "expand_more"; color: Theme.slate }
+                    TapHandler { onTapped: groupCard.expanded = !groupCard.expanded }
                 }
                 LandmarkRows { visible: groupCard.expanded; Layout.fillWidth: true; items: groupCard.modelData.rows }
             }
         }
     }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
         Layout.fillWidth: true
         text: state.pendingLandmarksNote

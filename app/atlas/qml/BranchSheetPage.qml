@@ -13,6 +13,7 @@ ReferencePageFrame {
     BranchSheetState { id: state; itemId: page.itemId }
 
     Text {
+        horizontalAlignment: Text.AlignLeft
         objectName: "branch_title"
         Layout.fillWidth: true
         text: state.title
@@ -23,6 +24,7 @@ ReferencePageFrame {
         wrapMode: Text.WordWrap
     }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
         text: state.chainCaption
         color: Theme.slate
@@ -67,6 +69,7 @@ ReferencePageFrame {
                         Layout.fillWidth: true
                         spacing: 1
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             text: branchRow.modelData.name
                             color: Theme.ink
@@ -76,6 +79,7 @@ ReferencePageFrame {
                             wrapMode: Text.WordWrap
                         }
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             visible: branchRow.modelData.notDrawn
                             text: state.notDrawnNote
                             color: Theme.slate
@@ -86,6 +90,7 @@ ReferencePageFrame {
                 }
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 visible: branchRow.current && state.noBranches
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8

@@ -21,6 +21,7 @@ AppCard {
                 spacing: 10
                 Rectangle { Layout.alignment: Qt.AlignTop; Layout.topMargin: 8; width: 6; height: 6; radius: 3; color: card.dotColor }
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: modelData
                     color: Theme.ink

@@ -12,6 +12,7 @@ ReferencePageFrame {
 
     ReferenceTitleRow { state: state }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
         Layout.fillWidth: true
         text: state.alsoCalled
@@ -22,6 +23,7 @@ ReferencePageFrame {
         wrapMode: Text.WordWrap
     }
     Text {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         text: state.summary
         color: Theme.ink
@@ -39,7 +41,7 @@ ReferencePageFrame {
             anchors.margins: 12
             spacing: 10
             AppIcon { Layout.alignment: Qt.AlignTop; name: "info"; size: 18; color: "#4A3A00" }
-            Text { Layout.fillWidth: true; text: L10n.cardNotForDiagnosis; color: "#4A3A00"; font: Theme.font("bodySmall"); wrapMode: Text.WordWrap }
+            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: L10n.cardNotForDiagnosis; color: "#4A3A00"; font: Theme.font("bodySmall"); wrapMode: Text.WordWrap }
         }
     }
     PrimaryButton {
@@ -51,6 +53,7 @@ ReferencePageFrame {
     SectionTitle { Layout.fillWidth: true; Layout.topMargin: 8; title: L10n.conditionAnatomyInvolved }
     PillFlow { objectName: "condition_involved"; pills: state.involvedPills }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: state.landmarkPills.length > 0
         text: L10n.layerLandmarks
         color: Theme.slate
@@ -82,6 +85,7 @@ ReferencePageFrame {
         title: L10n.conditionRelatedExercises
     }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: state.stretchRows.length + state.strengthenRows.length > 0
         Layout.fillWidth: true
         text: L10n.conditionExercisesNote
@@ -96,7 +100,7 @@ ReferencePageFrame {
             visible: modelData.rows.length > 0
             Layout.fillWidth: true
             spacing: 6
-            Text { text: modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: 700 }
+            Text { horizontalAlignment: Text.AlignLeft; text: modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: 700 }
             AppCard {
                 Layout.fillWidth: true
                 implicitHeight: exRows.implicitHeight + 2 * padding
@@ -110,8 +114,8 @@ ReferencePageFrame {
                             required property var modelData
                             Layout.fillWidth: true
                             spacing: 2
-                            Text { text: modelData.heading; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: 700; font.letterSpacing: 0.6 }
-                            Text { Layout.fillWidth: true; text: modelData.text; color: Theme.ink; font: Theme.font("bodyMedium"); wrapMode: Text.WordWrap }
+                            Text { horizontalAlignment: Text.AlignLeft; text: modelData.heading; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: 700; font.letterSpacing: 0.6 }
+                            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: modelData.text; color: Theme.ink; font: Theme.font("bodyMedium"); wrapMode: Text.WordWrap }
                             TapHandler { onTapped: RootNavigator.pushRoute("muscle", {"itemId": modelData.muscleId}) }
                         }
                     }
@@ -135,10 +139,10 @@ ReferencePageFrame {
             RowLayout {
                 spacing: 8
                 AppIcon { name: "warning"; size: 18; color: "#B3261E" }
-                Text { Layout.fillWidth: true; text: L10n.conditionRedFlags; color: "#B3261E"; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700; wrapMode: Text.WordWrap }
+                Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: L10n.conditionRedFlags; color: "#B3261E"; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700; wrapMode: Text.WordWrap }
             }
             BulletCard { items: state.redFlags; dotColor: "#B3261E"; visible: state.redFlags.length > 0; color: "transparent"; border.width: 0; padding: 0 }
-            Text { Layout.fillWidth: true; text: L10n.conditionRedFlagsAdvice; color: Theme.ink; font: Theme.font("bodySmall"); wrapMode: Text.WordWrap }
+            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: L10n.conditionRedFlagsAdvice; color: Theme.ink; font: Theme.font("bodySmall"); wrapMode: Text.WordWrap }
         }
     }
     ReportFooter { state: state }

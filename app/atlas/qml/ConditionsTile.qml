@@ -21,8 +21,8 @@ AppCard {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { text: L10n.cardConditions; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700 }
-            Text { Layout.fillWidth: true; text: L10n.current, counts.countLine(); color: Theme.slate; font: Theme.font("bodySmall"); wrapMode: Text.WordWrap }
+            Text { horizontalAlignment: Text.AlignLeft; text: L10n.cardConditions; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 700 }
+            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: L10n.current, counts.countLine(); color: Theme.slate; font: Theme.font("bodySmall"); wrapMode: Text.WordWrap }
         }
         AppIcon { name: tile.LayoutMirroring.enabled ? "chevron_left" : "chevron_right"; color: Theme.slate }
     }

@@ -24,6 +24,7 @@ AppCard {
             }
         }
         Text {
+            horizontalAlignment: Text.AlignLeft
             visible: card.rows.length === 0 && card.emptyText.length > 0
             Layout.fillWidth: true
             text: card.emptyText

@@ -12,6 +12,7 @@ ReferencePageFrame {
 
     ReferenceTitleRow { state: state }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
         Layout.fillWidth: true
         text: state.nameLine
@@ -19,6 +20,7 @@ ReferencePageFrame {
         font: Theme.font("bodyMedium")
     }
     Text {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         text: state.note
         color: Theme.ink
@@ -30,6 +32,7 @@ ReferencePageFrame {
     SectionTitle { visible: state.structurePills.length > 0; Layout.fillWidth: true; Layout.topMargin: 8; title: state.structuresHeading }
     PillFlow { objectName: "landmark_structures"; pills: state.structurePills }
     Text {
+        horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
         Layout.fillWidth: true
         text: state.pendingNote

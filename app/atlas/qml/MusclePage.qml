@@ -12,6 +12,7 @@ ReferencePageFrame {
 
     ReferenceTitleRow { state: state }
     Text {
+        horizontalAlignment: Text.AlignLeft
         objectName: "muscle_partsLine"
         visible: text.length > 0
         text: state.partsLine
@@ -43,6 +44,7 @@ ReferencePageFrame {
                 width: parent.width
                 spacing: 8
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: modelData.name
                     color: Theme.ink
@@ -57,6 +59,7 @@ ReferencePageFrame {
                     implicitWidth: badge.implicitWidth + 16
                     implicitHeight: badge.implicitHeight + 8
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         id: badge
                         anchors.centerIn: parent
                         text: modelData.roleLabel
@@ -84,6 +87,7 @@ ReferencePageFrame {
 
     RelatedConditionsSection { pills: state.relatedConditions }
     Text {
+        horizontalAlignment: Text.AlignLeft
         objectName: "muscle_reviewLine"
         visible: text.length > 0
         Layout.fillWidth: true

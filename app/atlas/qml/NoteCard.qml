@@ -17,6 +17,7 @@ AppCard {
         width: parent.width
         text: note.text
         wrapMode: TextEdit.Wrap
+        horizontalAlignment: TextEdit.AlignLeft
         font: Theme.font("bodyLarge")
         color: Theme.ink
         placeholderText: L10n.cardNotesHint

@@ -51,6 +51,7 @@ Rectangle {
             Component {
                 id: headingRow
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     topPadding: 18
                     bottomPadding: 6
                     text: title
@@ -71,8 +72,8 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text { Layout.fillWidth: true; text: title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 600; wrapMode: Text.WordWrap }
-                            Text { Layout.fillWidth: true; visible: subtitle.length > 0; text: subtitle; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 13; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.WordWrap }
+                            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: 600; wrapMode: Text.WordWrap }
+                            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; visible: subtitle.length > 0; text: subtitle; color: Theme.slate; font.family: Theme.fontFamily; font.pixelSize: 13; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.WordWrap }
                         }
                         AppIcon { name: page.LayoutMirroring.enabled ? "chevron_left" : "chevron_right"; color: Theme.slate }
                     }

@@ -8,10 +8,12 @@ import Veltrisa.App
 // follow one by one as each comes to the top), so the atlas tab is what the user sees.
 Rectangle {
     id: frame
-    color: Theme.paper
+    // Embedded: the detail half of a list page (no back bar, a plain surface).
+    property bool embedded: false
+    color: embedded ? "#F7F5F0" : Theme.paper
     signal closed(var result)
     property string barTitle: ""
-    property bool closeOnAtlasRequest: true
+    property bool closeOnAtlasRequest: !embedded
     default property alias content: column.data
     property alias column: column
     property alias flickable: flick
@@ -33,6 +35,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         title: frame.barTitle
+        visible: !frame.embedded
+        height: visible ? implicitHeight : 0
         z: 1
         AppIconButton {
             objectName: "reference_back"
@@ -56,7 +60,7 @@ Rectangle {
             id: column
             width: Math.min(720, frame.width - 40)
             x: (frame.width - width) / 2
-            y: 8
+            y: frame.embedded ? 20 : 8
             spacing: 10
         }
     }

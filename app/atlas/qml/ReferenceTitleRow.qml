@@ -9,6 +9,7 @@ ColumnLayout {
     spacing: 4
     Layout.fillWidth: true
     Text {
+        horizontalAlignment: Text.AlignLeft
         objectName: "reference_overline"
         Layout.fillWidth: true
         text: root.state ? root.state.overline : ""
@@ -26,6 +27,7 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "reference_title"
                 Layout.fillWidth: true
                 text: root.state ? root.state.title : ""
@@ -37,6 +39,7 @@ ColumnLayout {
                 wrapMode: Text.WordWrap
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "reference_latin"
                 Layout.fillWidth: true
                 text: root.state ? root.state.latin : ""

@@ -29,7 +29,7 @@ Rectangle {
         RowLayout {
             spacing: 8
             AppIcon { Layout.alignment: Qt.AlignTop; name: bar.kind === "condition" ? "healing" : "account_tree"; size: 16; color: Theme.navy }
-            Text { Layout.fillWidth: true; text: bar.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: 700; maximumLineCount: 4; elide: Text.ElideRight; wrapMode: Text.WordWrap }
+            Text { horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: bar.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: 700; maximumLineCount: 4; elide: Text.ElideRight; wrapMode: Text.WordWrap }
             AbstractButton {
                 objectName: "relationHighlight_close"
                 implicitWidth: 28; implicitHeight: 28
@@ -47,7 +47,7 @@ Rectangle {
                     required property var modelData
                     spacing: 6
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 10; height: 10; radius: 5; color: modelData.colour }
-                    Text { text: modelData.label; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { horizontalAlignment: Text.AlignLeft; text: modelData.label; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 }
             }
         }

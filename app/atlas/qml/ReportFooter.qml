@@ -10,6 +10,7 @@ RowLayout {
     Layout.topMargin: 12
     spacing: 8
     Text {
+        horizontalAlignment: Text.AlignLeft
         objectName: "reviewNote"
         Layout.fillWidth: true
         text: root.state ? root.state.reviewNote : ""

@@ -11,6 +11,7 @@ ReferencePageFrame {
 
     ReferenceTitleRow { state: state }
     Text {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         text: state.summary
         color: Theme.ink
@@ -18,6 +19,7 @@ ReferencePageFrame {
         wrapMode: Text.WordWrap
     }
     Text {
+        horizontalAlignment: Text.AlignLeft
         objectName: "structure_visibility"
         visible: text.length > 0
         Layout.fillWidth: true
@@ -41,7 +43,7 @@ ReferencePageFrame {
         visible: state.clinical.length > 0
         Layout.fillWidth: true
         implicitHeight: clinicalText.implicitHeight + 2 * padding
-        Text { id: clinicalText; width: parent.width; text: state.clinical; color: Theme.ink; font: Theme.font("bodyMedium"); wrapMode: Text.WordWrap }
+        Text { horizontalAlignment: Text.AlignLeft; id: clinicalText; width: parent.width; text: state.clinical; color: Theme.ink; font: Theme.font("bodyMedium"); wrapMode: Text.WordWrap }
     }
     RelatedConditionsSection { pills: state.relatedConditions }
     SectionTitle { Layout.fillWidth: true; Layout.topMargin: 8; title: L10n.cardYourNotes }
