@@ -212,7 +212,10 @@ QFuture<NetworkState> PackStore::networkState() {
 
 QFuture<void> PackStore::download(const QString& id) {
   if (isPackReady(id)) return QtFuture::makeReadyFuture();
-  if (PackDownloadJob* job = jobs_.value(id)) return job->future();
+  if (PackDownloadJob* job = jobs_.value(id); job && !job->token()->cancelled()) {
+    job->join();
+    return job->future();
+  }
   if (!available()) return packs::failedWith(PackError::noPackStore());
   auto* job = new PackDownloadJob(id, bytesNeeded({id}), this);
   auto promise = newPromise();
@@ -238,7 +241,7 @@ void PackStore::runJob(PackDownloadJob* job, std::shared_ptr<QPromise<void>> pro
   whenDone(directory_->freeBytes(), this, [this, job, promise, files, need](QFuture<std::optional<qint64>> f) {
     const std::optional<qint64> free = f.result();
     if (free && *free < need) {
-      jobs_.remove(job->packId());
+      if (jobs_.value(job->packId()) == job) jobs_.remove(job->packId());
       job->deleteLater();
       emit changed();
       promise->setException(PackException({PackErrorKind::noSpace, QString::number(need) + QStringLiteral(" bytes needed, ") +
@@ -253,7 +256,7 @@ void PackStore::runJob(PackDownloadJob* job, std::shared_ptr<QPromise<void>> pro
 void PackStore::runFile(PackDownloadJob* job, std::shared_ptr<QPromise<void>> promise, std::vector<PackFile> files,
                         size_t i, qint64 done, int attempt) {
   auto end = [this, job, promise](std::optional<PackError> error) {
-    jobs_.remove(job->packId());
+    if (jobs_.value(job->packId()) == job) jobs_.remove(job->packId());
     job->deleteLater();
     emit changed();
     if (error) promise->setException(PackException(*error));
@@ -293,7 +296,19 @@ void PackStore::cancel(const QString& id) {
   PackDownloadJob* job = jobs_.value(id);
   if (!job) return;
   job->token()->cancel();
+  jobs_.remove(id);  // the job ends on its own; a new download starts afresh
+  emit changed();
   if (wanted_.removeAll(id) > 0) saveWanted();
+}
+
+void PackStore::leave(const QString& id) {
+  PackDownloadJob* job = jobs_.value(id);
+  if (!job) return;
+  if (job->callers() > 1) {
+    job->leave();
+    return;
+  }
+  cancel(id);
 }
 
 void PackStore::remove(const QString& id) {

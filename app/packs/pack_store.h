@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -39,6 +40,10 @@ class PackDownloadJob : public QObject {
   // Received over bytes, limited to 0..1; 0 for a job of no bytes.
   double fraction() const;
   const PackCancelTokenRef& token() const { return token_; }
+  // How many callers wait on this job (the one that started it and every one that joined).
+  int callers() const { return callers_; }
+  void join() { ++callers_; }
+  void leave() { callers_ = std::max(0, callers_ - 1); }
   QFuture<void> future() const { return future_; }
   void setFuture(QFuture<void> f) { future_ = std::move(f); }
  signals:
@@ -48,6 +53,7 @@ class PackDownloadJob : public QObject {
   QString packId_;
   qint64 bytes_;
   qint64 received_ = 0;
+  int callers_ = 1;
   PackCancelTokenRef token_ = std::make_shared<PackCancelToken>();
   QFuture<void> future_;
 };
@@ -137,6 +143,8 @@ class PackStore : public QObject {
   QFuture<void> download(const QString& id);
   PackDownloadJob* jobFor(const QString& id) const { return jobs_.value(id); }
   void cancel(const QString& id);
+  // One caller gives up on the pack: the job stops only when nobody else waits on it.
+  void leave(const QString& id);
   void remove(const QString& id);
   void setCellular(bool on);
   void saveWanted();

@@ -6,6 +6,7 @@
 
 #include "app/packs/pack_store.h"
 #include "pack_server.h"
+#include "qstring_print.h"
 #include "platform/engine/method_channel.h"
 #include "support/qt_wait.h"
 

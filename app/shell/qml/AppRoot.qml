@@ -42,11 +42,22 @@ Rectangle {
         }
     }
 
+    Component {
+        id: packsRoute
+        PackPage {
+            onClosed: {
+                navigator.pop()
+                RootNavigator.routeClosed("packs", true)
+            }
+        }
+    }
+
     Connections {
         target: RootNavigator
         function onPushRequested(name) {
             if (name === "sign-in") navigator.push(signInRoute, {}, StackView.PushTransition)
             else if (name === "settings") navigator.push(settingsRoute, {}, StackView.PushTransition)
+            else if (name === "packs") navigator.push(packsRoute, {}, StackView.PushTransition)
         }
         function onSnackRequested(text, durationMs) { snack.show(text, durationMs) }
     }
