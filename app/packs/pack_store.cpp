@@ -51,6 +51,8 @@ PackStore& PackStore::instance() {
   static PackStore* store = [] {
     auto* s = new PackStore;
     QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    // Until the loader has set it up, the bundle is all there is.
+    s->bundled_ = listBundleAssets(paths::assetsDir());
     return s;
   }();
   return *store;

@@ -189,7 +189,11 @@ TEST_F(Store, ADownloadCutByARestartResumesInTheNextStore) {
   EXPECT_EQ(store->wanted(), QStringList{"detail.heart"}) << "the wanted set outlives the run";
   ASSERT_TRUE(waitFor(store->resumeWanted(), 20000));
   EXPECT_TRUE(store->isPackReady("detail.heart"));
-  EXPECT_TRUE(server.requests().last().startsWith(QString("206 bytes=%1-").arg(kept))) << server.requests().last().toStdString();
+  // The cut request is logged when the server notices it, so look at every line.
+  const QStringList requests = server.requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [&](const QString& r) { return r.startsWith(QString("206 bytes=%1-").arg(kept)); }))
+      << requests.join(" | ").toStdString();
   EXPECT_EQ(store->readAssetBytes(f.path), content);
 }
 
