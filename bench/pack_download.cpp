@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <random>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <zlib.h>
 
 #include "app/packs/pack_directory.h"
@@ -88,6 +90,7 @@ struct Bench {
                    .arg(port)
                    .toUtf8());
     conf.close();
+    nginx.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     nginx.start(nginxPath, {"-p", d, "-c", d + "/nginx.conf"});
     nginx.waitForStarted();
     for (int i = 0; i < 200 && !ok; ++i) {

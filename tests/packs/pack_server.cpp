@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <random>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <zlib.h>
 
 namespace veltrisa::testing {
@@ -80,6 +82,8 @@ bool PackServer::start() {
       QStandardPaths::findExecutable(QStringLiteral("nginx"), {"/usr/sbin", "/usr/bin", "/sbin"});
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The server goes with the test program, also when the program dies.
+  process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_->start(nginx, {QStringLiteral("-p"), d, QStringLiteral("-c"), d + QStringLiteral("/nginx.conf")});
   if (!process_->waitForStarted(5000)) return false;
   for (int i = 0; i < 200; ++i) {

@@ -54,9 +54,9 @@ Rectangle {
                 onActivated: (index) => settings.chooseLanguage(index)
             }
 
-            SettingsSectionHeader { label: L10n.downloadsLabel }
             SurfaceCard {
                 objectName: "settings_downloads"
+                Layout.topMargin: 12
                 Layout.fillWidth: true
                 tappable: true
                 onTapped: RootNavigator.pushRoute("packs")
