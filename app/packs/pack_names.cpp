@@ -5,19 +5,14 @@
 #include "app/content/animal_content.h"
 #include "app/content/detail_catalog.h"
 #include "app/shell/app_localizations.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/enums.h"
 #include "app/shell/language_settings.h"
 
 namespace veltrisa {
 
 namespace {
-ContentNameSource& contentNames() {
-  static ContentNameSource source;
-  return source;
-}
-QString contentName(const QString& key, const QString& english) {
-  return contentNames() ? contentNames()(key, english) : english;
-}
+QString contentName(const QString& key, const QString& english) { return ContentI18n::instance().name(key, english); }
 QString limbName(Limb limb) {
   const CatalogRef l = catalogOf();
   switch (limb) {
@@ -29,8 +24,6 @@ QString limbName(Limb limb) {
   return {};
 }
 }  // namespace
-
-void setPackContentNames(ContentNameSource source) { contentNames() = std::move(source); }
 
 QString formatByteSize(qint64 bytes) {
   if (bytes >= 10'000'000) return QString::number(qint64(std::llround(double(bytes) / 1e6))) + QStringLiteral(" MB");

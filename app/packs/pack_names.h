@@ -1,7 +1,6 @@
 #pragma once
 // How packs and byte counts are written for people.
 #include <QString>
-#include <functional>
 #include <vector>
 
 #include "app/packs/pack_manifest.h"
@@ -10,11 +9,6 @@ namespace veltrisa {
 
 // Decimal units: "123 MB" from 10 MB up, "1.5 MB" from 1 MB, else "1 KB" to "999 KB".
 QString formatByteSize(qint64 bytes);
-
-// The translated name of a content item, by its key and English name. The packs room cannot
-// see the content translation; start-up hands it in. Without it the English name stands.
-using ContentNameSource = std::function<QString(const QString& key, const QString& english)>;
-void setPackContentNames(ContentNameSource source);
 
 // The pack's name by its kind, in the current language.
 QString packDisplayName(const PackEntry& pack);

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-#include "app/atlas/body_sex_store.h"
-#include "app/onboarding/onboarding_profile.h"
+#include "app/userdata/body_sex_store.h"
+#include "app/userdata/onboarding_profile.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/animal_content.h"
 #include "app/content/body_catalog.h"
@@ -12,16 +12,15 @@
 #include "app/content/course_catalog.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/structure_catalog.h"
-#include "app/packs/pack_names.h"
 #include "app/packs/pack_store.h"
 #include "app/packs/wanted_packs_watcher.h"
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
-#include "app/shell/name_sources_setup.h"
+#include "app/wiring/app_wiring.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "app/userdata/notes_store.h"
 #include "app/userdata/review_store.h"
 #include "app/viewer/viewer_settings.h"
@@ -29,6 +28,7 @@
 #include "app/userdata/account_sync.h"
 #include "app/userdata/icloud_kv_sync.h"
 #include "app/userdata/sync_domains.h"
+#include "app/wiring/sync_wiring.h"
 #include "app/viewer/render_idle_controller.h"
 #include "platform/engine/ui_binding.h"
 #include "platform/links/app_links.h"
@@ -48,13 +48,12 @@ void installPackSources() {
   };
   s.download = [](const QString& id) { return PackStore::instance().download(id); };
   ContentI18n::setSources(std::move(s));
-  setPackContentNames([](const QString& key, const QString& english) { return ContentI18n::instance().name(key, english); });
 }
 }  // namespace
 
 Plan defaultPlan() {
   Plan p;
-  installAppNameSources();
+  installAppWiring();
   installPackSources();
   p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.startAccount = [] { return AccountState::instance().start(); };
