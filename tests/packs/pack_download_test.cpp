@@ -281,6 +281,22 @@ TEST_F(PackDownload, CleanupKeepsWhatTheManifestNamesAndWhatIsDownloading) {
   EXPECT_EQ(left, (QStringList{listed.localName(), listed.localName() + ".gz.part"}));
 }
 
+TEST_F(PackDownload, CleanupLeavesTheFilesOfARunningDownloadAlone) {
+  PackServer server("limit_rate 300k;");
+  const QByteArray content = sampleBytes(1'500'000, 14);
+  const PackFile f = server.publish("a/busy.glb", content);
+  ASSERT_TRUE(server.start());
+  QFuture<void> running = dir->download(f, std::make_shared<PackCancelToken>(), {});
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo(tmp(f)).size() > 0; }));
+  QSignalSpy done(dir.get(), &PackDirectory::cleanupFinished);
+  dir->cleanup({});  // even a manifest that no longer names the file
+  ASSERT_TRUE(waitUntil([&] { return done.count() > 0; }));
+  EXPECT_TRUE(QFileInfo::exists(tmp(f))) << "the unpacking target of the running download stays";
+  EXPECT_TRUE(QFileInfo::exists(part(f)));
+  EXPECT_FALSE(finishAndError(running, 30000));
+  EXPECT_EQ(readAll(dir->localPath(f)), content);
+}
+
 TEST_F(PackDownload, TheHostsSilenceMeansOnlineAndUnknownSpace) {
   engine::Messenger::instance().setHandler(QStringLiteral("veltrisa/packs"), {});
   auto net = dir->networkState();
