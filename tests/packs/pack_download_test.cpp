@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <random>
 
 #include "pack_fixture.h"
@@ -295,6 +297,33 @@ TEST_F(PackDownload, CleanupLeavesTheFilesOfARunningDownloadAlone) {
   EXPECT_TRUE(QFileInfo::exists(part(f)));
   EXPECT_FALSE(finishAndError(running, 30000));
   EXPECT_EQ(readAll(dir->localPath(f)), content);
+}
+
+// A server that answers every request with a 206 whose range starts at 10, whatever was
+// asked: the kept bytes cannot be continued from there, so they go and the next attempt
+// starts over.
+TEST_F(PackDownload, ARangeThatStartsElsewhereStartsOver) {
+  QTcpServer liar;
+  ASSERT_TRUE(liar.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&liar, &QTcpServer::newConnection, [&] {
+    QTcpSocket* s = liar.nextPendingConnection();
+    QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+      s->readAll();
+      s->write("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 10-19/100\r\nContent-Length: 10\r\n"
+               "Connection: close\r\n\r\n0123456789");
+      s->disconnectFromHost();
+    });
+  });
+  const QByteArray content = sampleBytes(5000, 15);
+  const QByteArray gz = gzip(content);
+  const PackFile f{"a/liar.glb", content.size(), sha256Hex(content), gz.size(),
+                   QString("http://127.0.0.1:%1/").arg(liar.serverPort())};
+  writeFile(part(f), gz.left(500));
+  const auto error = fetch(f);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind, PackErrorKind::network);
+  EXPECT_TRUE(error->message.contains("from 10 instead of 500")) << error->message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(part(f))) << "the kept bytes are dropped";
 }
 
 TEST_F(PackDownload, TheHostsSilenceMeansOnlineAndUnknownSpace) {

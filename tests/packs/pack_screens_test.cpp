@@ -280,6 +280,26 @@ TEST_F(PackScreens, PageListsRemovesAndDownloadsAll) {
   EXPECT_EQ(rows->data(rows->index(2), PackListModel::ActionRole), "download");
 }
 
+TEST_F(PackScreens, PageListsTheAnimalTextsOfTheLanguageAndThoseOnTheDevice) {
+  const QByteArray de = sampleBytes(2000, 20);
+  const QByteArray fr = sampleBytes(2000, 21);
+  const PackFile deFile = server.publish("assets/content/i18n/animals_de.json.gz", de);
+  const PackFile frFile = server.publish("assets/content/i18n/animals_fr.json.gz", fr);
+  setUpStore({entry("animaltext.de", PackKind::animaltext, {deFile}), entry("animaltext.fr", PackKind::animaltext, {frFile})});
+  ASSERT_TRUE(waitFor(LanguageSettings::instance().apply(languageOptionFor("de"))));
+  PackPageState page;
+  EXPECT_TRUE(page.visibleIds().contains("animaltext.de"));
+  EXPECT_FALSE(page.visibleIds().contains("animaltext.fr"));
+  ASSERT_FALSE(finishAndError(store->download("animaltext.fr")));
+  EXPECT_TRUE(page.visibleIds().contains("animaltext.fr")) << "listed once it is on the device";
+  store->remove("animaltext.fr");
+  store->remove("animaltext.de");
+  EXPECT_FALSE(page.downloadAllIds().contains("animaltext.fr"));
+  EXPECT_TRUE(page.downloadAllIds().contains("animaltext.de"));
+  EXPECT_EQ(page.visibleIds().last(), "animaltext.de") << "translations come last";
+  ASSERT_TRUE(waitFor(LanguageSettings::instance().apply(languageOptionFor("en"))));
+}
+
 TEST_F(PackScreens, PageAsksTwiceForABigDownloadOnMobileData) {
   host.expensive = true;
   PackFile huge = dog;
