@@ -20,6 +20,7 @@ void installScreenTable() {
       {QStringLiteral("branches"), QStringLiteral("BranchSheetPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
+      {QStringLiteral("packs"), QStringLiteral("PackPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
