@@ -10,6 +10,7 @@
 
 #include "app/atlas/content_i18n.h"
 #include "app/shell/async.h"
+#include "app/shell/theme.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 
@@ -175,6 +176,7 @@ QFuture<void> LanguageSettings::apply(const LanguageOption& option) {
                         const bool differs = option.code != option_.code;
                         option_ = option;
                         catalog_ = catalogForLocale(option.locale);
+                        Theme::applyFallbacks(catalog_->localeName());
                         if (differs) emit changed();
                         promise->finish();
                       });
