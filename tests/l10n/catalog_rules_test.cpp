@@ -172,7 +172,7 @@ TEST(CatalogRules, OneFormsShowTheirCountWhereTheOneCategoryHoldsMore) {
   for (const char* locale : {"fr", "pt", "hi", "ru", "uk"})
     for (const OwnText& t : ownTexts(locale))
       if (t.form == l10n::oneForm)
-        EXPECT_FALSE(t.text.contains(numeralOne)) << locale << " " << t.where << ": " << t.text;
+        EXPECT_FALSE(t.text.contains(numeralOne)) << locale << " " << t.where << ": " << t.text.toStdString();
 
   struct Case {
     const char* locale;
@@ -225,7 +225,9 @@ TEST(CatalogRules, TextsKeepTheirLocalesTypography) {
         QString text = t.text;
         // A French colon in a web address or a time is no punctuation mark.
         if (locale == "fr") text.replace(QRegularExpression(QStringLiteral("\\w+://|\\d:\\d")), QStringLiteral("#"));
-        if (text.contains(r.fault))
+        QRegularExpression fault = r.fault;
+        fault.setPatternOptions(fault.patternOptions() | QRegularExpression::UseUnicodePropertiesOption);
+        if (text.contains(fault))
           faults << QString::fromStdString(locale + " " + t.where + " (" + r.what + "): ") + t.text;
       }
   }

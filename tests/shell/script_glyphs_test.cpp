@@ -17,20 +17,31 @@ using namespace veltrisa;
 
 namespace {
 
-// The characters of `text` that no font of the chain draws.
-QString missingCharacters(const QString& text, const QFont& font) {
+// Whether the font chain draws every character of `text` (glyph 0 is the empty box).
+bool drawsAll(const QString& text, const QFont& font) {
   QTextLayout layout(text, font);
   layout.beginLayout();
   while (layout.createLine().isValid()) {
   }
   layout.endLayout();
+
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (quint32 glyph : run.glyphIndexes())
+      if (glyph == 0) return false;
+  return true;
+}
+
+// The characters of `texts` that no font of the chain draws, each once.
+QString missingCharacters(const QStringList& texts, const QFont& font) {
+  QSet<uint> seen;
   QString missing;
-  for (const QGlyphRun& run : layout.glyphRuns()) {
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<qsizetype> chars = run.stringIndexes();
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-      if (glyphs[i] == 0 && i < chars.size()) missing += text.at(chars[i]);
-  }
+  for (const QString& text : texts)
+    for (uint cp : text.toUcs4()) {
+      if (seen.contains(cp) || cp == ' ') continue;
+      seen.insert(cp);
+      const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+      if (!drawsAll(one, font)) missing += QStringLiteral("U+%1 ").arg(cp, 4, 16, QLatin1Char('0'));
+    }
   return missing;
 }
 
@@ -52,23 +63,15 @@ QStringList sampleTexts(const QString& localeName) {
 TEST(ScriptGlyphs, EveryLanguageNameAndTextHasItsGlyphs) {
   Theme::loadBrandFont();
   const Theme theme;
+  // The check sees an empty box: an unassigned code point that no font draws.
+  ASSERT_NE(missingCharacters({QString(QChar(0x0378))}, theme.font(QStringLiteral("bodyMedium"))), QString());
   for (const LanguageOption& option : languageOptions()) {
     const QString localeName = catalogForLocale(option.locale)->localeName();
     Theme::applyFallbacks(localeName);
     for (const char* role : {"bodyMedium", "titleLarge"}) {
       const QFont font = theme.font(QString::fromLatin1(role));
-      EXPECT_EQ(missingCharacters(option.nativeName, font), QString()) << option.code.toStdString() << " name";
-      QSet<QChar> missing;
-      QString firstText;
-      for (const QString& text : sampleTexts(localeName)) {
-        const QString m = missingCharacters(text, font);
-        for (QChar c : m) missing.insert(c);
-        if (!m.isEmpty() && firstText.isEmpty()) firstText = text;
-      }
-      QString list;
-      for (QChar c : missing) list += QStringLiteral("U+%1 ").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-      EXPECT_TRUE(missing.isEmpty()) << option.code.toStdString() << " " << role << ": no glyph for "
-                                     << list.toStdString() << "in \"" << firstText.toStdString() << "\"";
+      EXPECT_EQ(missingCharacters({option.nativeName}, font), QString()) << option.code.toStdString() << " name";
+      EXPECT_EQ(missingCharacters(sampleTexts(localeName), font), QString()) << option.code.toStdString() << " " << role;
     }
   }
   Theme::applyFallbacks(QStringLiteral("en"));
