@@ -135,12 +135,17 @@ def table_for(code, items):
     texts_path = SOURCES / f"{code}.texts.json"
     texts = json.loads(texts_path.read_text(encoding="utf-8")) if texts_path.exists() else {}
     names, search, text, unknown = {}, {}, {}, []
+    by_english = {}
     for key, (name, words) in terms.items():
         item = items.get(key)
         if not item:
             unknown.append(key)
             continue
         if item.by_text:
+            # One English text has one translation: the app looks it up by the text alone.
+            earlier = by_english.setdefault(item.english, (key, name))
+            if earlier[1] != name:
+                unknown.append(f"{key} (\"{name}\" differs from {earlier[0]} \"{earlier[1]}\" for \"{item.english}\")")
             text[text_key(item.english)] = name
         else:
             names[key] = name
@@ -185,7 +190,7 @@ def main(argv):
         no_name = [k for k in items if k not in terms]
         no_search = [k for k, it in items.items() if it.searched and k in terms and not terms[k][1]]
         for k in unknown:
-            print(f"{code}: {k} is no content key")
+            print(f"{code}: {k}" + ("" if " (" in k else " is no content key"))
         if no_name:
             print(f"{code}: {len(no_name)} without a name: " + ", ".join(no_name))
         if no_search:
