@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
 #include "platform/files/paths.h"
 #include "platform/log/log.h"
@@ -109,4 +109,21 @@ TEST_F(ContentTables, ALearnerFindsAMuscleByItsLocalName) {
   load(QStringLiteral("ja"));
   EXPECT_TRUE(musclesMatching(QStringLiteral("Deltoid"), muscles).contains(QStringLiteral("deltoid")));
   EXPECT_TRUE(musclesMatching(QStringLiteral("musculus deltoideus"), muscles).contains(QStringLiteral("deltoid")));
+}
+
+TEST_F(ContentTables, TheMachineTranslationNoteShowsOnlyWhereATranslationShips) {
+  const QString line = QStringLiteral("Text: Veltrisa.");
+  const QString note = QStringLiteral("Translated from English by machine translation.");
+  ContentI18n& i18n = ContentI18n::instance();
+  EXPECT_EQ(i18n.withTranslationNote(line, note), line);  // English
+  load(QStringLiteral("ru"));
+  EXPECT_EQ(i18n.withTranslationNote(line, note), line + QLatin1Char(' ') + note);
+  // A language whose table is not on the device shows English content and says nothing.
+  ContentI18n::setSources(ContentSources{
+      [](const QString&) { return QtFuture::makeReadyFuture(std::optional<QByteArray>()); },
+      [](const QString&) { return false; }, [](const QString&) { return std::optional<QString>(); },
+      [](const QString&) { return QtFuture::makeReadyFuture(); }});
+  load(QStringLiteral("vi"));
+  EXPECT_FALSE(i18n.translated());
+  EXPECT_EQ(i18n.withTranslationNote(line, note), line);
 }
