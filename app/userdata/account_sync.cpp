@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/userdata/icloud_kv_sync.h"
+#include "app/userdata/json_fields.h"
 #include "platform/backend/futures.h"
 #include "platform/engine/ui_binding.h"
 #include "platform/log/log.h"
@@ -16,6 +17,7 @@ namespace veltrisa {
 using backend::BackendError;
 using backend::Completer;
 using backend::failureOf;
+using backend::textOf;
 using backend::whenDone;
 
 namespace {
@@ -50,19 +52,11 @@ class SystemSyncClock : public SyncClock {
   int next_ = 1;
 };
 
-QString textOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 std::exception_ptr failure(const QString& text) { return std::make_exception_ptr(std::runtime_error(text.toStdString())); }
 
-qint64 truncated(const ojson& n) { return n.is_number_float() ? static_cast<qint64>(std::trunc(n.get<double>())) : n.get<qint64>(); }
+// A version number as sent or stored; one outside the 64-bit range reads as 0.
+qint64 truncated(const ojson& n) { return userdata::truncatedOrZero(n); }
 
 AccountSync*& published() {
   static AccountSync* sync = nullptr;

@@ -8,7 +8,8 @@
 
 namespace veltrisa {
 
-void installScreenTable();  // screen_table.cpp
+void installScreenTable();    // screen_table.cpp
+void installLauncherHooks();  // launcher_hooks.cpp
 
 void installAppWiring() {
   installAppNameSources();
@@ -21,6 +22,7 @@ void installAppWiring() {
                                                      context, std::move(cb));
                                   }});
   installScreenTable();
+  installLauncherHooks();
 }
 
 }  // namespace veltrisa

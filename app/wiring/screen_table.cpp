@@ -10,10 +10,12 @@ void installScreenTable() {
       // route name            page component
       {QStringLiteral("sign-in"), QStringLiteral("SignInScreen")},
       {QStringLiteral("settings"), QStringLiteral("SettingsPage")},
+      {QStringLiteral("search"), QStringLiteral("SearchPage")},
+      {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
-      {ShellTab::today, QStringLiteral("PlaceholderPage")},
+      {ShellTab::today, QStringLiteral("TodayPage")},
       {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
       {ShellTab::learn, QStringLiteral("PlaceholderPage")},
       {ShellTab::progress, QStringLiteral("PlaceholderPage")},
