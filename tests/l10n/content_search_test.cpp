@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
+#include "app/atlas/search_index.h"
+#include "app/content/body_catalog.h"
+#include "app/shell/async.h"
 #include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
 #include "platform/files/paths.h"
@@ -126,4 +129,28 @@ TEST_F(ContentTables, TheMachineTranslationNoteShowsOnlyWhereATranslationShips) 
   load(QStringLiteral("vi"));
   EXPECT_FALSE(i18n.translated());
   EXPECT_EQ(i18n.withTranslationNote(line, note), line);
+}
+
+// The app's own search over the loaded catalogs finds the muscle by the same local names.
+TEST_F(ContentTables, TheSearchFindsAMuscleByItsLocalName) {
+  const QFuture<void> loaded = content::loadBodyCatalog();
+  ASSERT_TRUE(veltrisa::testing::waitFor(loaded));
+  ASSERT_FALSE(async::errorOf(loaded));
+  struct Case {
+    const char* code;
+    const char* query;
+    const char* muscle;
+  };
+  for (const Case& c : {Case{"ru", "дельтовидная", "deltoid"}, Case{"ja", "三角筋", "deltoid"},
+                        Case{"ar", "الدالية", "deltoid"}, Case{"ru", "бицепс", "biceps_brachii"},
+                        Case{"ja", "ふくらはぎ", "gastrocnemius"}, Case{"ar", "شبه المنحرفة", "trapezius"}}) {
+    load(QString::fromLatin1(c.code));
+    SearchIndex::invalidate();
+    const SearchResults results = SearchIndex::fromCatalogs().search(QString::fromUtf8(c.query));
+    QStringList ids;
+    for (const SearchEntry* e : results.muscles) ids << e->id;
+    EXPECT_TRUE(ids.contains(QString::fromLatin1(c.muscle))) << c.code << " \"" << c.query << "\" found "
+                                                             << ids.join(", ").toStdString();
+  }
+  SearchIndex::invalidate();
 }
