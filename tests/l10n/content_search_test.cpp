@@ -143,7 +143,9 @@ TEST_F(ContentTables, TheSearchFindsAMuscleByItsLocalName) {
   };
   for (const Case& c : {Case{"ru", "дельтовидная", "deltoid"}, Case{"ja", "三角筋", "deltoid"},
                         Case{"ar", "الدالية", "deltoid"}, Case{"ru", "бицепс", "biceps_brachii"},
-                        Case{"ja", "ふくらはぎ", "gastrocnemius"}, Case{"ar", "شبه المنحرفة", "trapezius"}}) {
+                        Case{"ja", "ふくらはぎ", "gastrocnemius"}, Case{"ar", "شبه المنحرفة", "trapezius"},
+                        // The German search hint's example: a muscle by the nerve that supplies it.
+                        Case{"de", "Speichennerv", "extensor_carpi_radialis_longus"}}) {
     load(QString::fromLatin1(c.code));
     SearchIndex::invalidate();
     const SearchResults results = SearchIndex::fromCatalogs().search(QString::fromUtf8(c.query));
