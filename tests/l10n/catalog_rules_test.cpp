@@ -170,9 +170,11 @@ TEST(CatalogRules, PluralMessagesGiveTheFormsOfTheirLocale) {
 TEST(CatalogRules, OneFormsShowTheirCountWhereTheOneCategoryHoldsMore) {
   static const QRegularExpression numeralOne(QStringLiteral("(?<![\\d{])1(?![\\d}])"));
   for (const char* locale : {"fr", "pt", "hi", "ru", "uk"})
-    for (const OwnText& t : ownTexts(locale))
-      if (t.form == l10n::oneForm)
+    for (const OwnText& t : ownTexts(locale)) {
+      if (t.form == l10n::oneForm) {
         EXPECT_FALSE(t.text.contains(numeralOne)) << locale << " " << t.where << ": " << t.text.toStdString();
+      }
+    }
 
   struct Case {
     const char* locale;
