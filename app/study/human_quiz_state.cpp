@@ -105,8 +105,7 @@ void HumanQuizState::showQuestion() {
   looks->showAll();
   controller_->setPeel(item->peelLevel());
   const ModelChoice& choice = controller_->choice();
-  double distance = startDistance(choice.whole, regionOf(choice));
-  if (choice.whole) distance = 2.5;
+  double distance = choice.whole ? 2.5 : limbCameraDistance(regionOf(choice));
   if (item->kind() == StudyKind::landmark) distance *= 0.42;
   controller_->setDistance(distance);
   controller_->setViewDirection(item->viewDir());

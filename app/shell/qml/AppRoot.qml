@@ -42,11 +42,17 @@ Rectangle {
         }
     }
 
+    Component {
+        id: quizSetupRoute
+        QuizSetupPage { onClosed: RootNavigator.routeClosed("quiz-setup", true) }
+    }
+
     Connections {
         target: RootNavigator
         function onPushRequested(name) {
             if (name === "sign-in") navigator.push(signInRoute, {}, StackView.PushTransition)
             else if (name === "settings") navigator.push(settingsRoute, {}, StackView.PushTransition)
+            else if (name === "quiz-setup") navigator.push(quizSetupRoute, {}, StackView.PushTransition)
         }
         function onSnackRequested(text, durationMs) { snack.show(text, durationMs) }
     }

@@ -47,7 +47,11 @@ Rectangle {
                 sourceComponent: modelData === "atlas" ? atlasPage : placeholderPage
                 Component {
                     id: placeholderPage
-                    PlaceholderPage { title: shell.labels[pageLoader.modelData] || "" }
+                    PlaceholderPage {
+                        title: shell.labels[pageLoader.modelData] || ""
+                        actionRoute: pageLoader.modelData === "learn" ? "quiz-setup" : ""
+                        actionText: L10n.quizMe
+                    }
                 }
                 Component {
                     id: atlasPage
