@@ -111,8 +111,8 @@ void HumanQuizState::showQuestion() {
   controller_->setViewDirection(item->viewDir());
   looks->applyColors(effectiveMode() == QuizMode::find ? PartLooks::ColourMap{} : coloursFor(*item, kAmber), true);
   if (auto p = landmarkWorldPoint(controller_, *item)) faceTowards(controller_, *p);
-  updateMarker();
   loading_ = false;
+  updateMarker();
   emit changed();
 }
 

@@ -76,6 +76,7 @@ struct Screen {
   void shot(const QString& name) {
     const QString dir = qEnvironmentVariable("VELTRISA_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
+    QTest::qWait(100);  // painted items (the logo mark) draw on a later frame
     QDir().mkpath(dir);
     win.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
   }
@@ -305,8 +306,11 @@ TEST_F(QuizScreen, SetUpChoicesStartTheirQuiz) {
   ASSERT_TRUE(testing::waitUntil([&] { return ready(quiz); }, kLoadMs));
   s.shot(QStringLiteral("quiz_find_bones_en_narrow"));
   // Closing goes back to the set-up.
+  ASSERT_TRUE(testing::waitUntil([&] { return !s.root->property("busy").toBool(); }, 20000)) << "the push ends";
   s.click(QStringLiteral("quizClose"));
-  ASSERT_TRUE(testing::waitUntil([&] { return s.item(QStringLiteral("humanQuizPage")) == nullptr; }));
+  ASSERT_TRUE(testing::waitUntil([&] { return s.root->property("depth").toInt() == 1; }));
+  QTest::qWait(30);
+  EXPECT_TRUE(s.item(QStringLiteral("quizSetupPage"))->isVisible());
 }
 
 TEST_F(QuizScreen, Screenshots) {
@@ -315,31 +319,38 @@ TEST_F(QuizScreen, Screenshots) {
   const QStringList landmarks = keysOf(quizItemsFor(QuizKind::landmarks, Limb::upper, 3, r));
   for (const QString lang : {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ja")}) {
     language(lang);
+    // Arabic mirrors the layout as the app's root does.
+    const auto page = [&](const QString& inner) {
+      return QStringLiteral("Item { LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true; %2 }")
+          .arg(lang == QLatin1String("ar") ? "true" : "false", inner);
+    };
     for (const auto& [w, h, size] : {std::tuple{900, 600, "narrow"}, std::tuple{1400, 860, "wide"}}) {
       const QString tag = lang + QLatin1Char('_') + QLatin1String(size);
       {
-        Screen s(w, h, QStringLiteral("QuizSetupPage {}"));
-        s.root->setProperty("LayoutMirroring.enabled", lang == QLatin1String("ar"));
+        Screen s(w, h, page(QStringLiteral("QuizSetupPage { anchors.fill: parent }")));
         s.shot(QStringLiteral("setup_") + tag);
       }
       for (QuizMode mode : {QuizMode::name, QuizMode::type}) {
-        Screen s(w, h, QStringLiteral("Item { LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true; %2 }")
-                           .arg(lang == QLatin1String("ar") ? "true" : "false")
-                           .arg(quizPage(mode, mode == QuizMode::name ? landmarks : upperLimbMuscles())));
+        const QString what = mode == QuizMode::name ? QStringLiteral("landmark_name") : QStringLiteral("type");
+        Screen s(w, h, page(quizPage(mode, mode == QuizMode::name ? landmarks : upperLimbMuscles()).replace(
+                           QStringLiteral("HumanQuizPage {"), QStringLiteral("HumanQuizPage { anchors.fill: parent;"))));
         auto* quiz = s.root->findChild<HumanQuizState*>();
         ASSERT_TRUE(testing::waitUntil([&] { return ready(quiz); }, kLoadMs));
         QTest::qWait(300);
-        s.shot(QStringLiteral("quiz_%1_%2").arg(mode == QuizMode::name ? "landmark_name" : "type").arg(tag));
-        if (mode == QuizMode::name) quiz->choose(1);
-        else quiz->submitTyped(QStringLiteral("delta"));
-        s.shot(QStringLiteral("quiz_%1_%2_answered").arg(mode == QuizMode::name ? "landmark_name" : "type").arg(tag));
+        s.shot(QStringLiteral("quiz_%1_%2").arg(what, tag));
+        if (mode == QuizMode::name)
+          quiz->choose(1);
+        else
+          quiz->submitTyped(QStringLiteral("delta"));
+        QTest::qWait(300);
+        s.shot(QStringLiteral("quiz_%1_%2_answered").arg(what, tag));
       }
       {
-        Screen s(w, h, QStringLiteral("Item { ReviewTodayCard { x: 20; y: 20; width: 440 } }"));
+        Screen s(w, h, page(QStringLiteral("ReviewTodayCard { x: 20; y: 20; width: 440 }")));
         s.shot(QStringLiteral("review_today_") + tag);
       }
       {
-        Screen s(w, h, QStringLiteral("HowToPage {}"));
+        Screen s(w, h, page(QStringLiteral("HowToPage { anchors.fill: parent }")));
         s.shot(QStringLiteral("howto_") + tag);
       }
     }

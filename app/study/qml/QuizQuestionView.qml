@@ -13,12 +13,14 @@ Item {
     property var modes: [0, 1, 2]
     default property alias view: viewBox.data
     readonly property bool wide: width >= 1000
+    // Right to left: on a wide window the question stands on the left.
+    readonly property bool mirrored: LayoutMirroring.enabled
     readonly property var modeLabels: [L10n.quizModeNameIt, L10n.quizModeFindIt, L10n.quizModeTypeIt]
 
     Item {
         id: viewBox
         objectName: "quizViewBox"
-        x: 16
+        x: root.wide && root.mirrored ? panel.width + 32 : 16
         y: root.wide ? 16 : modeControl.y + modeControl.height + 12
         width: root.wide ? root.width - panel.width - 48 : root.width - 32
         height: root.wide ? root.height - 32 : Math.max(160, panel.y - y - 12)
@@ -46,7 +48,7 @@ Item {
 
     ColumnLayout {
         id: panel
-        x: root.wide ? root.width - width - 16 : 16
+        x: root.wide && !root.mirrored ? root.width - width - 16 : 16
         y: root.wide ? modeControl.y + modeControl.height + 16 : root.height - height - 16
         width: root.wide ? Math.min(440, root.width * 0.4) : root.width - 32
         spacing: 12
