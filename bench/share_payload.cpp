@@ -1,10 +1,17 @@
 // Writing and reading the link payload of a typical shared view (a region, four systems,
-// a selection, the camera, three pins with labels, a message and a cut).
+// a selection, the camera, three pins with labels, a message and a cut), and of a 100-byte
+// view. After the benchmarks the program runs the same codec in Node (bench/reference/
+// share_payload.js) when `node` is on the PATH and prints both per-call figures side by side.
 #include <benchmark/benchmark.h>
 
-#include "app/atlas/link_payload.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "app/shell/link_payload.h"
 #include "app/atlas/shared_view.h"
-#include "app/courses/payload_reader.h"
 
 using namespace veltrisa;
 
@@ -32,6 +39,61 @@ SharedView typicalView() {
 
 bool known(const QString&) { return true; }
 
+// A small view of about 100 bytes of JSON: the whole body, two systems, a selection, a camera.
+SharedView smallView() {
+  SharedView v;
+  v.systems = {BodySystem::bone, BodySystem::muscle};
+  v.selection = QStringLiteral("deltoid_R");
+  v.focus = Vec3d{0.2, 1.3, 0.0};
+  v.eyeOffset = Vec3d{0.4, 0.1, 1.3};
+  return v;
+}
+
+void BM_EncodeSmallView(benchmark::State& state) {
+  const ojson j = smallView().toJson();
+  for (auto _ : state) benchmark::DoNotOptimize(encodeSharePayload(j));
+}
+BENCHMARK(BM_EncodeSmallView);
+
+void BM_DecodeSmallView(benchmark::State& state) {
+  const QString payload = viewPayload(smallView());
+  for (auto _ : state) benchmark::DoNotOptimize(decodeSharePayload(payload));
+}
+BENCHMARK(BM_DecodeSmallView);
+
+// Mean µs per call of `fn` over a fixed number of rounds, after a warm-up.
+template <typename F>
+double microsPerCall(F&& fn) {
+  for (int i = 0; i < 2000; ++i) fn();
+  constexpr int rounds = 20000;
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < rounds; ++i) fn();
+  return double(t.nsecsElapsed()) / rounds / 1000.0;
+}
+
+// The app's per-call figures for the small view, then Node's on the same JSON text.
+void compareWithReference() {
+  const ojson j = smallView().toJson();
+  const QString payload = encodeSharePayload(j);
+  const double enc = microsPerCall([&] { benchmark::DoNotOptimize(encodeSharePayload(j)); });
+  const double dec = microsPerCall([&] { benchmark::DoNotOptimize(decodeSharePayload(payload)); });
+  std::printf("view_json_bytes=%zu\napp_encode_us=%.2f\napp_decode_us=%.2f\n", j.dump().size(), enc, dec);
+  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+  const QString script = QStringLiteral(VELTRISA_BENCH_DIR "/reference/share_payload.js");
+  if (node.isEmpty()) {
+    std::printf("reference: node not found\n");
+    return;
+  }
+  QProcess p;
+  p.start(node, {script, QString::fromStdString(j.dump())});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    std::printf("reference: node failed\n");
+    return;
+  }
+  std::fputs(p.readAllStandardOutput().constData(), stdout);
+}
+
 void BM_EncodeView(benchmark::State& state) {
   const SharedView v = typicalView();
   for (auto _ : state) benchmark::DoNotOptimize(viewPayload(v));
@@ -55,4 +117,11 @@ BENCHMARK(BM_RefuseOversizedPayload);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  compareWithReference();
+  return 0;
+}

@@ -16,7 +16,7 @@
 #include "app/study/human_quiz_state.h"
 #include "app/study/quiz_items.h"
 #include "app/viewer/render_idle_controller.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 
 using namespace veltrisa;
 

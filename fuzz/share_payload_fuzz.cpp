@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/atlas/link_payload.h"
+#include "app/shell/link_payload.h"
 #include "app/atlas/shared_view.h"
-#include "app/courses/payload_reader.h"
 
 using namespace veltrisa;
 

@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "app/atlas/model_choice.h"
+#include "app/viewer/model_choice.h"
 #include "app/atlas/shared_view.h"
 #include "app/userdata/stamped.h"
 #include "platform/prefs/preference_store.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "app/atlas/model_choice.h"
+#include "app/viewer/model_choice.h"
 #include "app/atlas/shared_view.h"
 #include "app/atlas/view_memory.h"
 #include "app/shell/records.h"

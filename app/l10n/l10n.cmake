@@ -35,4 +35,4 @@ target_link_libraries(VeltrisaApp PRIVATE ICU::i18n ICU::uc)
 
 # The QML type registration includes each registered header by its file name alone; the
 # folders of the QML singletons here (L10n, LanguageSettings, ContentI18n) must be on the path.
-target_include_directories(VeltrisaApp PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/atlas)
+target_include_directories(VeltrisaApp PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell)

@@ -4,7 +4,6 @@
 #include <array>
 #include <utility>
 
-#include "app/shell/language_settings.h"
 
 namespace veltrisa {
 namespace {
@@ -97,6 +96,5 @@ QFuture<CatalogRef> AppLocalizationsDelegate::load(const LocaleTag& locale) {
   return QtFuture::makeReadyFuture(catalogForLocale(locale));
 }
 
-CatalogRef catalogOf() { return LanguageSettings::instance().catalog(); }
 
 }  // namespace veltrisa

@@ -3,7 +3,7 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
 #include "l10n_qml.h"
 

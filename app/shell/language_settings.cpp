@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/atlas/content_i18n.h"
 #include "app/shell/async.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
@@ -95,6 +94,19 @@ const LanguageOption& languageOptionForLocales(const QStringList& locales) {
 LanguageSettings::LanguageSettings()
     : option_(languageOptions().front()), catalog_(catalogForLocale(languageOptions().front().locale)) {}
 
+namespace {
+LanguageSettings::ContentLoader& contentLoaderSlot() {
+  static LanguageSettings::ContentLoader loader;
+  return loader;
+}
+}  // namespace
+
+void LanguageSettings::setContentLoader(ContentLoader loader) { contentLoaderSlot() = std::move(loader); }
+const LanguageSettings::ContentLoader& LanguageSettings::contentLoader() { return contentLoaderSlot(); }
+
+// The catalog every screen reads is the one of the language in effect.
+CatalogRef catalogOf() { return LanguageSettings::instance().catalog(); }
+
 LanguageSettings& LanguageSettings::instance() {
   static LanguageSettings* one = new LanguageSettings();
   return *one;
@@ -170,7 +182,8 @@ QFuture<void> LanguageSettings::apply(const LanguageOption& option) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> done = promise->future();
-  async::whenFinished(ContentI18n::instance().load(option.code), this,
+  const QFuture<void> tables = contentLoader() ? contentLoader()(option.code) : async::ready();
+  async::whenFinished(tables, this,
                       [this, option, promise](std::optional<QString>) {
                         const bool differs = option.code != option_.code;
                         option_ = option;

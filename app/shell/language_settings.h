@@ -78,6 +78,11 @@ class LanguageSettings : public QObject {
   // empty function restores the system's list.
   static QStringList deviceLocales();
   static void setDeviceLocales(std::function<QStringList()> source);
+  // What loads a language's content tables before the language becomes current. Installed
+  // by the start-up wiring; without one there is nothing to load.
+  using ContentLoader = std::function<QFuture<void>(const QString& code)>;
+  static void setContentLoader(ContentLoader loader);
+  static const ContentLoader& contentLoader();
   // Back to the state before restore (tests).
   void reset();
 

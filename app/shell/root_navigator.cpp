@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 
 #include "app/shell/crash_reporting.h"
+#include "app/shell/screen_routes.h"
+#include "platform/log/log.h"
 
 namespace veltrisa {
 
@@ -31,11 +33,13 @@ void RootNavigator::setMounted(bool mounted) {
   }
 }
 
-QFuture<QVariant> RootNavigator::push(const QString& routeName) {
+QFuture<QVariant> RootNavigator::push(const QString& routeName, const QVariantMap& arguments) {
   auto promise = std::make_shared<QPromise<QVariant>>();
   promise->start();
   QFuture<QVariant> f = promise->future();
-  if (!mounted_) {
+  const QUrl page = ScreenRoutes::instance().routeUrl(routeName);
+  if (page.isEmpty()) log::line(QStringLiteral("RootNavigator"), QStringLiteral("no screen for route ") + routeName);
+  if (!mounted_ || page.isEmpty()) {
     promise->addResult(QVariant(false));
     promise->finish();
     return f;
@@ -48,7 +52,7 @@ QFuture<QVariant> RootNavigator::push(const QString& routeName) {
   // Route changes become navigation breadcrumbs while crash reports run.
   for (const auto& o : CrashReporting::instance().facade().navigatorObservers()) o->didPush(routeName, stack_.last());
   stack_.append(routeName);
-  emit pushRequested(routeName);
+  emit pushRequested(routeName, page, arguments);
   return f;
 }
 

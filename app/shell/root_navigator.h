@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPromise>
 #include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -30,16 +32,18 @@ class RootNavigator : public QObject {
   // The root page says when its navigator exists.
   Q_INVOKABLE void setMounted(bool mounted);
 
-  // Pushes the named route; resolves with the page's result (false when closed otherwise).
-  QFuture<QVariant> push(const QString& routeName);
-  Q_INVOKABLE void pushRoute(const QString& routeName) { push(routeName); }
+  // Pushes the named route of the screen table with its arguments (set as the page's
+  // properties: an item id, a model id…); resolves with the page's result (false when closed
+  // otherwise, and at once for a route the table lacks).
+  QFuture<QVariant> push(const QString& routeName, const QVariantMap& arguments = {});
+  Q_INVOKABLE void pushRoute(const QString& routeName, const QVariantMap& arguments = {}) { push(routeName, arguments); }
   // The page of the route closed with a result.
   Q_INVOKABLE void routeClosed(const QString& routeName, const QVariant& result);
   Q_INVOKABLE void showSnack(const QString& text);
 
  signals:
   void mountedChanged();
-  void pushRequested(const QString& routeName);
+  void pushRequested(const QString& routeName, const QUrl& page, const QVariantMap& arguments);
   void snackRequested(const QString& text, int durationMs);
 
  private:

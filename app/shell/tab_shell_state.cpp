@@ -2,7 +2,6 @@
 
 #include <QQmlEngine>
 
-#include "app/onboarding/onboarding_profile.h"
 #include <algorithm>
 
 namespace veltrisa {
@@ -15,15 +14,10 @@ TabShellState*& liveShell() {
   static TabShellState* s = nullptr;
   return s;
 }
-// By default the shell follows the app-wide onboarding profile.
-TabShellState::IntentSource profileSource() {
-  return {[] { return OnboardingProfile::instance().intent(); },
-          [](QObject* context, std::function<void()> cb) {
-            QObject::connect(&OnboardingProfile::instance(), &OnboardingProfile::changed, context, std::move(cb));
-          }};
-}
+// The start-up wiring points this at the onboarding profile; without a source the shell
+// shows the reference layout.
 TabShellState::IntentSource& intentSource() {
-  static TabShellState::IntentSource s = profileSource();
+  static TabShellState::IntentSource s;
   return s;
 }
 }  // namespace
@@ -63,6 +57,7 @@ TabShellState::TabShellState(QObject* parent) : QObject(parent) {
   const IntentSource& src = intentSource();
   layout_ = tabLayoutFor(src.current ? src.current() : std::nullopt);
   if (src.listen) src.listen(this, [this] { onIntentChanged(intentSource().current ? intentSource().current() : std::nullopt); });
+  markShown();
   liveShell() = this;
   openTabSlot() = [this](ShellTab t, std::optional<QString> s) { openTab(t, std::move(s)); };
 }
@@ -77,7 +72,12 @@ TabShellState::~TabShellState() {
 
 const TabShellState::OpenTab& TabShellState::openShellTab() { return openTabSlot(); }
 void TabShellState::setIntentSource(IntentSource source) {
-  intentSource() = source.current ? std::move(source) : profileSource();
+  intentSource() = std::move(source);
+}
+
+void TabShellState::markShown() {
+  const QString name = nameOf(current_);
+  if (!shownTabs_.contains(name)) shownTabs_.append(name);
 }
 
 QStringList TabShellState::tabNames() const {
@@ -93,7 +93,7 @@ int TabShellState::currentIndex() const {
 
 void TabShellState::selectTab(ShellTab tab) {
   current_ = layoutFallbackTab(layout_, tab);
-  if (current_ == ShellTab::atlas) atlasOpened_ = true;
+  markShown();
   emit changed();
 }
 
@@ -116,6 +116,7 @@ void TabShellState::onIntentChanged(std::optional<AppIntent> intent) {
   if (next == layout_) return;
   layout_ = next;
   current_ = layoutFallbackTab(layout_, current_);
+  markShown();
   emit changed();
 }
 

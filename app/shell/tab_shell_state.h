@@ -48,13 +48,16 @@ class TabShellState : public QObject {
   Q_PROPERTY(QString layout READ layoutName NOTIFY changed)
   Q_PROPERTY(QStringList tabs READ tabNames NOTIFY changed)
   Q_PROPERTY(bool atlasOpened READ atlasOpened NOTIFY changed)
+  // The tabs shown at least once while this shell lives.
+  Q_PROPERTY(QStringList shownTabs READ shownTabs NOTIFY changed)
  public:
   explicit TabShellState(QObject* parent = nullptr);
   ~TabShellState() override;
 
   ShellTab currentTab() const { return current_; }
   TabLayout layout() const { return layout_; }
-  bool atlasOpened() const { return atlasOpened_; }
+  bool atlasOpened() const { return shownTabs_.contains(nameOf(ShellTab::atlas)); }
+  QStringList shownTabs() const { return shownTabs_; }
   QString currentTabName() const { return nameOf(current_); }
   QString layoutName() const { return nameOf(layout_); }
   QStringList tabNames() const;
@@ -81,9 +84,10 @@ class TabShellState : public QObject {
   void changed();
 
  private:
+  void markShown();
   ShellTab current_ = ShellTab::today;
   TabLayout layout_ = TabLayout::reference;
-  bool atlasOpened_ = false;
+  QStringList shownTabs_;
 };
 
 // Opens the learn tab (or its fallback) with an optional section, when a shell is live.

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/app_localizations.h"
 #include "app/study/answer_matcher.h"
 #include "app/viewer/atlas_viewer.h"

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "app/atlas/body_sex_store.h"
-#include "app/atlas/content_i18n.h"
-#include "app/viewer/display_names.h"
+#include "app/userdata/body_sex_store.h"
+#include "app/shell/content_i18n.h"
+#include "app/content/display_names.h"
 #include "app/viewer/model_controller.h"
 
 namespace veltrisa {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/userdata/json_fields.h"
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 #include "platform/log/log.h"
 
 namespace veltrisa {
@@ -103,15 +103,7 @@ QString newNoteId() {
   return QString::number(now, 36) + QString::number(r, 36);
 }
 
-QString pinPartName(const Pin& pin) {
-  const std::optional<PartContent> content = modelPartContent(pin.part);
-  if (!content) return pin.part;
-  if (content->muscle) return muscleName(content->muscle->id, content->muscle->englishName);
-  if (content->bone) return boneName(content->bone->id, content->bone->englishName);
-  if (content->structure)
-    return structureName(content->structure->system, content->structure->id, content->structure->englishName);
-  return partDisplayName(pin.part);
-}
+QString pinPartName(const Pin& pin) { return partContentName(pin.part); }
 
 // --- the store ---
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 
 namespace veltrisa {

@@ -1,7 +1,7 @@
 #include "app/userdata/pin_editor_state.h"
 
 #include "app/shell/app_localizations.h"
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 
 namespace veltrisa {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 
 namespace veltrisa {

@@ -1,6 +1,5 @@
 #include "app/userdata/settings_sync_doc.h"
 
-#include "app/atlas/view_memory.h"
 #include "platform/log/log.h"
 
 namespace veltrisa {
@@ -189,11 +188,6 @@ SettingsSyncDoc* createSettingsSyncDoc(prefs::StoreRef prefs, SettingsSources so
 SyncDocument settingsSyncDocument(SettingsSyncDoc& doc) {
   return {QStringLiteral("settings"), [&doc] { return doc.exportDoc(); },
           [&doc](const ojson& received) { return doc.importDoc(received); }};
-}
-
-SyncDocument viewsSyncDocument() {
-  return {QStringLiteral("views"), [] { return ViewMemory::instance().exportDoc(); },
-          [](const ojson& received) { return ViewMemory::instance().importDoc(received); }};
 }
 
 }  // namespace veltrisa

@@ -119,7 +119,5 @@ struct SyncDocument {
   std::function<bool(const ojson&)> importDoc;
 };
 SyncDocument settingsSyncDocument(SettingsSyncDoc& doc);
-// The app-wide view memory's document, looked up at each call (start-up replaces it).
-SyncDocument viewsSyncDocument();
 
 }  // namespace veltrisa

@@ -2,12 +2,6 @@
 
 #include "app/userdata/notes_store.h"
 #include "app/userdata/review_store.h"
-#include "app/atlas/body_sex_store.h"
-#include "app/atlas/view_memory.h"
-#include "app/onboarding/onboarding_profile.h"
-#include "app/userdata/settings_sync_doc.h"
-#include "app/viewer/viewer_settings.h"
-#include "platform/prefs/preference_store.h"
 
 namespace veltrisa {
 
@@ -40,71 +34,6 @@ ICloudKvDomain notesMirrorDomain() {
   return {QStringLiteral("notes"), SyncDomain::changedOf(&NotesStore::instance()),
           [] { return NotesStore::instance().exportDoc(); },
           [](const ojson& remote) { NotesStore::instance().importDoc(remote); }};
-}
-
-namespace {
-
-SettingsSyncDoc& settingsDoc() {
-  static SettingsSyncDoc* doc = [] {
-    auto& profile = OnboardingProfile::instance();
-    SyncedSettingsAccess a;
-    a.intent = [&profile] { return profile.intent(); };
-    a.setIntent = [&profile](std::optional<AppIntent> v) { profile.update([v](OnboardingProfile& p) { p.setIntent(v); }); };
-    a.role = [&profile] { return profile.role(); };
-    a.setRole = [&profile](std::optional<LearnerRole> v) { profile.update([v](OnboardingProfile& p) { p.setRole(v); }); };
-    a.focus = [&profile] { return profile.focus(); };
-    a.setFocus = [&profile](std::optional<LearnFocus> v) { profile.update([v](OnboardingProfile& p) { p.setFocus(v); }); };
-    a.goal = [&profile] { return profile.goal(); };
-    a.setGoal = [&profile](DailyGoal v) { profile.update([v](OnboardingProfile& p) { p.setGoal(v); }); };
-    a.bodyChosen = [] {
-      const prefs::StoreRef s = prefs::current();
-      return s && s->contains(QStringLiteral("body.v1"));
-    };
-    a.female = [] { return BodySexStore::instance().female(); };
-    a.setFemale = [](bool v) { BodySexStore::instance().setFemale(v); };
-    a.classicRotate = [] { return ClassicRotateSetting::instance().enabled(); };
-    a.setClassicRotate = [](bool v) { ClassicRotateSetting::instance().set(v); };
-    // No course store on this build yet: no chosen course, nothing opened.
-    a.course = [] { return std::optional<QString>(); };
-    a.setCourse = [](std::optional<QString>) {};
-    SettingsSources sources;
-    sources.fields = syncedSettingFields(a);
-    sources.openedItems = [] { return std::vector<QString>(); };
-    sources.markOpened = [](const QString&) {};
-    sources.listeners = {
-        [&profile](std::function<void()> cb) { QObject::connect(&profile, &OnboardingProfile::changed, cb); },
-        [](std::function<void()> cb) { QObject::connect(&BodySexStore::instance(), &BodySexStore::changed, cb); },
-        [](std::function<void()> cb) {
-          QObject::connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, cb);
-        },
-    };
-    return createSettingsSyncDoc(prefs::current(), std::move(sources));
-  }();
-  return *doc;
-}
-
-SyncDomain fromDocument(SyncDocument d, SyncDomain::Subscribe subscribe) {
-  SyncDomain out;
-  out.name = d.domain;
-  out.subscribe = std::move(subscribe);
-  out.exportDoc = d.exportDoc;
-  out.importDoc = d.importDoc;
-  return out;
-}
-
-}  // namespace
-
-SyncDomain settingsSyncDomain() {
-  SettingsSyncDoc& doc = settingsDoc();
-  return fromDocument(settingsSyncDocument(doc), SyncDomain::changedOf(&doc));
-}
-
-SyncDomain viewsSyncDomain() {
-  SyncDomain d = fromDocument(viewsSyncDocument(), [](QObject* context, std::function<void()> cb) {
-    return QObject::connect(&ViewMemory::instance(), &ViewMemory::changed, context, std::move(cb));
-  });
-  d.debounce = std::chrono::milliseconds(20000);
-  return d;
 }
 
 }  // namespace veltrisa

@@ -3,7 +3,7 @@
 #include "app/shell/async.h"
 #include "platform/log/log.h"
 #include "app/shell/screen_registry.h"
-#include "app/userdata/notes_store.h"
+#include "app/content/display_names.h"
 #include "app/viewer/highlights.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/pointer_actions.h"
@@ -28,9 +28,7 @@ QString AtlasViewerHost::selectPart(const QString& partId) {
     log::line(QStringLiteral("AtlasViewer"), QStringLiteral("selection not shown: ") + QString::fromUtf8(e.what()));
   }
   if (partId.isEmpty()) return {};
-  Pin named;
-  named.part = partId;
-  return pinPartName(named);
+  return partContentName(partId);
 }
 
 AtlasViewerEnvironment& AtlasViewerEnvironment::instance() {

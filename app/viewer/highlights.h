@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/atlas/shared_view.h"
+#include "app/viewer/section_cut.h"
 #include "app/content/body_catalog.h"
 #include "app/viewer/model_controller.h"
 #include "app/viewer/section_cut.h"

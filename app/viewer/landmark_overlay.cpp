@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/content/body_catalog.h"
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 #include "app/viewer/model_controller.h"
 
 namespace veltrisa {

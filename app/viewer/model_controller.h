@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "app/atlas/model_choice.h"
+#include "app/viewer/model_choice.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/enums.h"
 #include "app/shell/records.h"

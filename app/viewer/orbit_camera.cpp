@@ -2,7 +2,7 @@
 
 #include <QVariantList>
 
-#include "app/atlas/shared_view.h"
+#include "app/shell/json_guards.h"
 #include <cmath>
 #include <numbers>
 

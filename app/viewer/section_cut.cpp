@@ -1,10 +1,21 @@
 #include "app/viewer/section_cut.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/shell/json_guards.h"
 #include "app/viewer/highlights.h"
 
 namespace veltrisa {
+
+std::optional<SectionCut> SectionCut::fromJson(const nlohmann::ordered_json& list) {
+  if (!list.is_array() || list.size() != 2) return std::nullopt;
+  const auto pos = finiteNumber(list[1]);
+  if (!pos || !list[0].is_string()) return std::nullopt;
+  const auto axis = parseEnum<SectionAxis>(jsonText(list[0]));
+  if (!axis) return std::nullopt;
+  return SectionCut{*axis, std::clamp(*pos / 1000.0, 0.0, 1.0)};
+}
 
 render::Vec3 sectionNormal(SectionAxis axis) {
   switch (axis) {

@@ -1,9 +1,23 @@
 #pragma once
-// The plane of a section cut: from the cut's axis and position 0..1 across a box.
-#include "app/atlas/shared_view.h"
+// A section cut (axis and position) and its plane: from the cut's axis and position 0..1
+// across a box.
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/shell/enums.h"
 #include "platform/render/math3d.h"
 
 namespace veltrisa {
+
+struct SectionCut {
+  SectionAxis axis = SectionAxis::axial;
+  double position = 0.5;  // 0..1 across the model's bounds along the axis
+
+  // Reads [axis name, position × 1000]; none unless exactly two items with a known axis and
+  // a finite number.
+  static std::optional<SectionCut> fromJson(const nlohmann::ordered_json& list);
+  friend bool operator==(const SectionCut&, const SectionCut&) = default;
+};
 
 struct Bounds {
   render::Vec3 min, max;

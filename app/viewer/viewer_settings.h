@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/shell/enums.h"
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/viewer/render_tunables.h"
 
 namespace veltrisa {

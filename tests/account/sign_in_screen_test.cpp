@@ -14,6 +14,7 @@
 #include "app/userdata/sign_in_screen_state.h"
 #include "fakes.h"
 #include "helpers.h"
+#include "support/screen.h"
 
 using namespace veltrisa;
 using veltrisa::testing::finish;
@@ -146,23 +147,15 @@ TEST_F(SignInFlow, AccountCardStates) {
 
 // The real page under the virtual display: it opens in the e-mail step.
 TEST(SignInScreen, OpensInTheEmailStep) {
-  Theme::loadBrandFont();
   QQuickView view;
-  view.engine()->addImportPath("qrc:/");
-  view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.resize(900, 700);
-  view.setSource(QUrl("qrc:/Veltrisa/App/SignInScreen.qml"));
-  for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
-  ASSERT_NE(view.rootObject(), nullptr);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(veltrisa::testing::showScreen(view, QUrl("qrc:/Veltrisa/App/SignInScreen.qml"), {900, 700}));
   QTest::qWait(100);
   auto* send = view.rootObject()->findChild<QQuickItem*>("signin_send");
   auto* code = view.rootObject()->findChild<QQuickItem*>("signin_code");
   ASSERT_TRUE(send && code);
   EXPECT_TRUE(send->isVisible());
   EXPECT_FALSE(code->isVisible());
-  view.grabWindow().save("/tmp/sign-in.png");
+  view.grabWindow().save(veltrisa::testing::screenshotPath("sign-in.png"));
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ TEST_F(Bundle, CataloguesLoadAndEveryIdTheyNameExists) {
     for (const QString& id : m->structures) EXPECT_TRUE(structures.byId(id)) << id.toStdString();
     for (const auto& s : m->parts) {
       EXPECT_FALSE(s->nodes.empty()) << s->id.toStdString();
-      if (s->structure) EXPECT_TRUE(structures.byId(*s->structure)) << s->structure->toStdString();
+      if (s->structure) {
+        EXPECT_TRUE(structures.byId(*s->structure)) << s->structure->toStdString();
+      }
     }
   }
   for (const auto& course : CourseCatalog::current().courses()) {
@@ -140,9 +142,10 @@ TEST_F(Bundle, WithTheModelsEveryBoneAndMusclePartLinksAndEveryAssetExists) {
       const auto meshes = veltrisa::testing::readGlbMeshes(paths::assetPath(sys.asset), &error);
       EXPECT_FALSE(meshes.empty()) << sys.asset.toStdString() << ": " << error.toStdString();
       for (const auto& s : AnimalContent::loaded()->structures())
-        if (s.system == sys.id)
+        if (s.system == sys.id) {
           for (const QString& mesh : s.meshes)
             EXPECT_TRUE(meshes.count(mesh.toStdString())) << sys.asset.toStdString() << " has no node " << mesh.toStdString();
+        }
     }
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "platform/log/log.h"
 #include "support/qt_wait.h"
 

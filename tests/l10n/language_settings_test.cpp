@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <memory>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
 #include "platform/prefs/preference_store.h"
 #include "support/qt_wait.h"

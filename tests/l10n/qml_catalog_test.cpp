@@ -8,7 +8,7 @@
 #include <QQmlEngine>
 #include <memory>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
 #include "support/qt_wait.h"
 

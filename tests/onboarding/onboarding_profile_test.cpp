@@ -1,4 +1,4 @@
-#include "app/onboarding/onboarding_profile.h"
+#include "app/userdata/onboarding_profile.h"
 
 #include <gtest/gtest.h>
 

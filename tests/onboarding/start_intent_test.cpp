@@ -1,7 +1,7 @@
 // The first-start fix-up as start-up runs it, after the loaders of the stores it reads.
 #include <gtest/gtest.h>
 
-#include "app/onboarding/onboarding_profile.h"
+#include "app/userdata/onboarding_profile.h"
 #include "app/shell/startup.h"
 #include "app/userdata/notes_store.h"
 #include "app/userdata/review_store.h"

@@ -7,24 +7,19 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "app/onboarding/onboarding_profile.h"
+#include "app/userdata/onboarding_profile.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
 #include "app/shell/theme.h"
 #include "platform/prefs/preference_store.h"
 #include "support/qt_wait.h"
+#include "support/screen.h"
 
 using namespace veltrisa;
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem* c : root->childItems())
-    if (QQuickItem* f = findItem(c, name)) return f;
-  return nullptr;
-}
+using veltrisa::testing::findItem;
 
 QString labelOf(QQuickItem* tab) {
   for (QQuickItem* c : tab->childItems())
@@ -38,15 +33,7 @@ class AppRootScreen : public ::testing::Test {
     prefs::setOpener([] { return std::make_shared<prefs::MemoryPreferenceStore>(); });
     LanguageSettings::setDeviceLocales([] { return QStringList{"en-GB"}; });
     ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().restore()));
-    Theme::loadBrandFont();
-    view.engine()->addImportPath("qrc:/");
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1200, 800);
-    view.setSource(QUrl("qrc:/Veltrisa/App/AppRoot.qml"));
-    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
-    ASSERT_NE(view.rootObject(), nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(veltrisa::testing::showScreen(view, QUrl("qrc:/Veltrisa/App/AppRoot.qml")));
   }
   void TearDown() override {
     LanguageSettings::setDeviceLocales({});
@@ -79,13 +66,13 @@ TEST_F(AppRootScreen, TabsKeepTheirPagesAndFollowTheLanguage) {
   ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("de"))));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return labelOf(item("tab-today")) == "Start"; }));
   EXPECT_EQ(labelOf(item("tab-library")), "Bibliothek");
-  view.grabWindow().save("/tmp/shell-de.png");
+  view.grabWindow().save(veltrisa::testing::screenshotPath("shell-de.png"));
   // Arabic mirrors the layout: the first tab moves to the right.
   auto sceneX = [&](const char* name) { return item(name)->mapToScene(QPointF(0, 0)).x(); };
   EXPECT_LT(sceneX("tab-today"), sceneX("tab-library"));
   ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("ar"))));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return sceneX("tab-today") > sceneX("tab-library"); }));
-  view.grabWindow().save("/tmp/shell-ar.png");
+  view.grabWindow().save(veltrisa::testing::screenshotPath("shell-ar.png"));
   ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(std::nullopt)));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return sceneX("tab-today") < sceneX("tab-library"); }));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return labelOf(item("tab-today")) == "Home"; }));

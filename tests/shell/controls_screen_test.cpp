@@ -8,30 +8,17 @@
 
 #include "app/shell/theme.h"
 #include "support/qt_wait.h"
+#include "support/screen.h"
 
 namespace {
 
 // Items by object name through the visual tree (delegates are not QObject children).
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem* c : root->childItems())
-    if (QQuickItem* f = findItem(c, name)) return f;
-  return nullptr;
-}
+using veltrisa::testing::findItem;
 
 class ControlsScreen : public ::testing::Test {
  protected:
   void load(const QByteArray& qml) {
-    veltrisa::Theme::loadBrandFont();
-    view.engine()->addImportPath("qrc:/");
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(640, 480);
-    view.setSource(QUrl("data:text/plain," + QUrl::toPercentEncoding(QString::fromUtf8(qml))));
-    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
-    ASSERT_NE(view.rootObject(), nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(veltrisa::testing::showScreen(view, veltrisa::testing::inlineQml(qml), {640, 480}));
   }
   QQuickItem* find(const char* name) { return findItem(view.rootObject(), name); }
   QQuickView view;
@@ -78,8 +65,7 @@ Rectangle {
   auto rule = [&](const char* row) { return findItem(find(row), "infoRowRule")->isVisible(); };
   EXPECT_TRUE(rule("row1"));
   EXPECT_FALSE(rule("row2"));
-  view.grabWindow().save(QString::fromLocal8Bit(qgetenv("VELTRISA_SHOTS_DIR").isEmpty() ? "/tmp" : qgetenv("VELTRISA_SHOTS_DIR")) +
-                         "/shared-controls.png");
+  view.grabWindow().save(veltrisa::testing::screenshotPath("shared-controls.png"));
 }
 
 }  // namespace

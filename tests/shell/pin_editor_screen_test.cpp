@@ -11,29 +11,20 @@
 #include "app/userdata/pin_editor_state.h"
 #include "platform/prefs/preference_store.h"
 #include "support/qt_wait.h"
+#include "support/screen.h"
 
 using namespace veltrisa;
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem* c : root->childItems())
-    if (QQuickItem* f = findItem(c, name)) return f;
-  return nullptr;
-}
+using veltrisa::testing::findItem;
 
 class PinEditorScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     prefsStore = std::make_shared<prefs::MemoryPreferenceStore>();
     NotesStore::install(new NotesStore(prefsStore));
-    Theme::loadBrandFont();
-    view.engine()->addImportPath("qrc:/");
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(800, 600);
-    view.setSource(QUrl("data:text/plain," + QUrl::toPercentEncoding(R"(
+    ASSERT_TRUE(veltrisa::testing::showScreen(view, veltrisa::testing::inlineQml(R"(
 import QtQuick
 import QtQuick.Controls.Basic
 import Veltrisa.App
@@ -41,11 +32,7 @@ Rectangle {
   color: Theme.paper
   property alias sheet: sheet
   PinEditorSheet { id: sheet }
-})")));
-    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
-    ASSERT_NE(view.rootObject(), nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+})"), {800, 600}));
     sheet = view.rootObject()->property("sheet").value<QObject*>();
     state = sheet->property("state").value<PinEditorState*>();
     ASSERT_NE(state, nullptr);
@@ -70,7 +57,7 @@ TEST_F(PinEditorScreen, SavingANewPinStoresTheTrimmedTexts) {
   EXPECT_EQ(item("pinEditorTitle")->property("text").toString(), "New pin");
   item("pinLabelField")->setProperty("text", "  Palpate here  ");
   item("pinNoteField")->setProperty("text", " Feel the tendon \n");
-  view.grabWindow().save("/tmp/pin-editor.png");
+  view.grabWindow().save(veltrisa::testing::screenshotPath("pin-editor.png"));
   QMetaObject::invokeMethod(sheet, "close_", Q_ARG(QVariant, "saved"));
   const auto pins = NotesStore::instance().pinList();
   ASSERT_EQ(pins.size(), 1u);

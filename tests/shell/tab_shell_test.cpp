@@ -1,4 +1,5 @@
 #include "app/shell/tab_shell_state.h"
+#include "app/wiring/app_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class TabShellStateTest : public ::testing::Test {
     TabShellState::setIntentSource({[this] { return intent; },
                                     [this](QObject*, std::function<void()> cb) { notify = std::move(cb); }});
   }
-  void TearDown() override { TabShellState::setIntentSource({}); }
+  void TearDown() override { installAppWiring(); }
   void setIntent(std::optional<AppIntent> i) {
     intent = i;
     notify();

@@ -20,7 +20,7 @@
 #include "app/study/review_today_state.h"
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/render_idle_controller.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "platform/prefs/preference_store.h"
 #include "render/scene_window.h"
 
@@ -99,7 +99,9 @@ class QuizScreen : public ::testing::Test {
     ReviewStore::install(new ReviewStore(prefs));
   }
   void TearDown() override {
-    if (!english) ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en")), 30000));
+    if (!english) {
+      ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en")), 30000));
+    }
   }
   void language(const QString& code) {
     english = code == QLatin1String("en");
@@ -175,13 +177,18 @@ class QuizScreen : public ::testing::Test {
         s.click(QStringLiteral("typedAnswerCheck"));
         ASSERT_TRUE(quiz->answered());
         EXPECT_FALSE(s.item(QStringLiteral("typedAnswerField"))->isVisible());
-        if (!right)
+        if (!right) {
           EXPECT_TRUE(s.text(QStringLiteral("quizFeedback")).startsWith(QStringLiteral("You typed “zzzz”. It was ")))
               << s.text(QStringLiteral("quizFeedback")).toStdString();
+        }
       }
       EXPECT_EQ(quiz->pickedRight(), right);
-      if (right) EXPECT_EQ(s.text(QStringLiteral("quizFeedback")), QStringLiteral("Right. Back in 2 days."));
-      else EXPECT_TRUE(s.text(QStringLiteral("quizFeedback")).contains(item.name())) << s.text(QStringLiteral("quizFeedback")).toStdString();
+      if (right) {
+        EXPECT_EQ(s.text(QStringLiteral("quizFeedback")), QStringLiteral("Right. Back in 2 days."));
+      } else {
+        EXPECT_TRUE(s.text(QStringLiteral("quizFeedback")).contains(item.name()))
+            << s.text(QStringLiteral("quizFeedback")).toStdString();
+      }
       // The mode cannot change once answered.
       quiz->setModeValue(int(mode == QuizMode::name ? QuizMode::type : QuizMode::name));
       EXPECT_EQ(quiz->mode(), mode);
@@ -317,7 +324,7 @@ TEST_F(QuizScreen, Screenshots) {
   if (qEnvironmentVariable("VELTRISA_SCREENSHOT_DIR").isEmpty()) GTEST_SKIP() << "no screenshot folder";
   QuizRandom r(5);
   const QStringList landmarks = keysOf(quizItemsFor(QuizKind::landmarks, Limb::upper, 3, r));
-  for (const QString lang : {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ja")}) {
+  for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ja")}) {
     language(lang);
     // Arabic mirrors the layout as the app's root does.
     const auto page = [&](const QString& inner) {

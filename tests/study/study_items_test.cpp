@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/content/body_catalog.h"
 #include "app/shell/async.h"
 #include "app/study/quiz_items.h"
@@ -160,7 +160,9 @@ TEST_F(StudyItems, QuizSelectionsDrawFromTheKindAndRegion) {
     QSet<QString> seen;
     for (const StudyItem& i : ten) {
       EXPECT_EQ(quizKindOf(i), c.kind);
-      if (c.limb) EXPECT_EQ(i.limb(), *c.limb);
+      if (c.limb) {
+        EXPECT_EQ(i.limb(), *c.limb);
+      }
       seen.insert(i.key());
     }
     EXPECT_EQ(seen.size(), qsizetype(ten.size())) << "no item twice";

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/wiring/app_wiring.h"
+
 namespace {
 // True when the X display named in DISPLAY accepts a connection on its local socket.
 bool displayAnswers() {
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("VeltrisaTests"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  // The rooms are connected as the app connects them at start-up.
+  veltrisa::installAppWiring();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 #include "userdata/prefs_fixture.h"
 
 namespace veltrisa {

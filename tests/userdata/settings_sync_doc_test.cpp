@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "app/atlas/view_memory.h"
+#include "app/wiring/sync_wiring.h"
 
 using namespace veltrisa;
 

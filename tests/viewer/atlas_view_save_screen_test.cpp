@@ -17,7 +17,7 @@
 #include "app/viewer/orbit_animator.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/render_idle_controller.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "platform/prefs/preference_store.h"
 #include "render/scene_window.h"
 
@@ -52,7 +52,7 @@ struct Page {
   AtlasViewSave* save = nullptr;
 };
 
-const QUrl kAtlasTab(QStringLiteral("qrc:/Veltrisa/App/AtlasTabPage.qml"));
+const QUrl kAtlasTab(QStringLiteral("qrc:/Veltrisa/App/AtlasPage.qml"));
 
 class AtlasViewSaveScreen : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include "app/shell/async.h"
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/render_idle_controller.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "render/scene_window.h"
 
 namespace veltrisa::testing {

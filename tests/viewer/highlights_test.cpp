@@ -110,7 +110,7 @@ struct LooksFixture : ::testing::Test {
 
   void SetUp() override {
     auto add = [&](QString id, int layer, BodySystem s, BodySide side) {
-      catalog.parts[id] = ScenePart{id, Limb::trunk, layer, s, side};
+      catalog.parts[id] = ScenePart{id, Limb::trunk, layer, s, side, false, std::nullopt};
     };
     add("sternum", 0, BodySystem::bone, BodySide::mid);
     add("rib_left", 0, BodySystem::bone, BodySide::left);

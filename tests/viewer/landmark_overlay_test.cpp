@@ -141,8 +141,9 @@ TEST(LandmarkCandidates, FollowTheSelectedBone) {
   ASSERT_TRUE(withPoints);
   EXPECT_EQ(partsOf(landmarkCandidates(landmarks, body, "FJ3252", false)), std::set<QString>{"FJ3252"});
   for (const content::ModelPart* p : metacarpals->parts)
-    if (p->side == withPoints->side && p->id != "FJ3252")
+    if (p->side == withPoints->side && p->id != "FJ3252") {
       EXPECT_TRUE(landmarkCandidates(landmarks, body, p->id, false).empty()) << p->id.toStdString();
+    }
 }
 
 TEST(LandmarkOverlayOnBody, MarkersFollowTheModel) {

@@ -8,7 +8,7 @@
 #include "app/content/body_catalog.h"
 #include "app/viewer/attachments.h"
 #include "app/viewer/highlights.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "render/scene_window.h"
 
 namespace veltrisa {

@@ -21,7 +21,7 @@ using render::Vec3;
 SceneCatalog fixtureCatalog() {
   SceneCatalog c;
   auto add = [&](QString id, Limb limb, int layer, BodySystem s, BodySide side, bool context = false) {
-    c.parts[id] = ScenePart{id, limb, layer, s, side, context};
+    c.parts[id] = ScenePart{id, limb, layer, s, side, context, std::nullopt};
   };
   add(QStringLiteral("sternum"), Limb::trunk, 0, BodySystem::bone, BodySide::mid);
   add(QStringLiteral("rib_left"), Limb::trunk, 0, BodySystem::bone, BodySide::left);

@@ -12,7 +12,7 @@
 #include "app/viewer/orbit_camera.h"
 #include "app/viewer/pointer_actions.h"
 #include "app/viewer/render_idle_controller.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "render/scene_window.h"
 
 namespace veltrisa {

@@ -29,9 +29,10 @@ TEST(Screenshots, FixtureBodyDarkAndLight) {
   for (const auto& b : trunk)
     cat.parts[b.name] = ScenePart{b.name, Limb::trunk, b.color == muscle ? 1 : 0,
                                   b.color == muscle ? BodySystem::muscle : BodySystem::bone,
-                                  b.name.endsWith("_left") ? BodySide::left : b.name.endsWith("_right") ? BodySide::right : BodySide::mid};
+                                  b.name.endsWith("_left") ? BodySide::left : b.name.endsWith("_right") ? BodySide::right : BodySide::mid,
+                                  false, std::nullopt};
   std::vector<fixtures::BoxPart> arm = {{"arm_right", {0, 0, 0}, {0.045, 0.3, 0.045}, muscle}};
-  cat.parts["arm_right"] = ScenePart{"arm_right", Limb::upper, 1, BodySystem::muscle, BodySide::right};
+  cat.parts["arm_right"] = ScenePart{"arm_right", Limb::upper, 1, BodySystem::muscle, BodySide::right, false, std::nullopt};
   ASSERT_TRUE(fixtures::writeBoxes(dir.filePath("model/trunk.glb"), trunk));
   ASSERT_TRUE(fixtures::writeBoxes(dir.filePath("model/upper_limb.glb"), arm));
   cat.placements[Limb::trunk] = {render::Mat4::identity(), 0, {BodySystem::bone, BodySystem::muscle}};

@@ -2,7 +2,7 @@
 // and that a value of the wrong type is kept aside rather than overwritten.
 #include <gtest/gtest.h>
 
-#include "app/atlas/body_sex_store.h"
+#include "app/userdata/body_sex_store.h"
 #include "app/viewer/viewer_settings.h"
 #include "userdata/prefs_fixture.h"
 

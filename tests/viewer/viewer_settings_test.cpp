@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 
 namespace veltrisa {
 namespace {

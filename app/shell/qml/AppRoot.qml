@@ -22,37 +22,22 @@ Rectangle {
         Component.onDestruction: RootNavigator.setMounted(false)
     }
 
-    Component {
-        id: signInRoute
-        SignInScreen {
-            onClosed: (result) => {
-                navigator.pop()
-                RootNavigator.routeClosed("sign-in", result)
-            }
-        }
-    }
-
-    Component {
-        id: settingsRoute
-        SettingsPage {
-            onClosed: {
-                navigator.pop()
-                RootNavigator.routeClosed("settings", true)
-            }
-        }
-    }
-
-    Component {
-        id: quizSetupRoute
-        QuizSetupPage { onClosed: RootNavigator.routeClosed("quiz-setup", true) }
-    }
-
+    // Every route's page comes from the screen table; a page that closes itself says so
+    // with its closed(result) signal (no result counts as true).
     Connections {
         target: RootNavigator
-        function onPushRequested(name) {
-            if (name === "sign-in") navigator.push(signInRoute, {}, StackView.PushTransition)
-            else if (name === "settings") navigator.push(settingsRoute, {}, StackView.PushTransition)
-            else if (name === "quiz-setup") navigator.push(quizSetupRoute, {}, StackView.PushTransition)
+        function onPushRequested(name, page, args) {
+            const item = navigator.push(page, args, StackView.PushTransition)
+            if (!item) {
+                RootNavigator.routeClosed(name, false)
+                return
+            }
+            if (item.closed !== undefined) {
+                item.closed.connect(function (result) {
+                    if (navigator.currentItem === item) navigator.pop()
+                    RootNavigator.routeClosed(name, result === undefined ? true : result)
+                })
+            }
         }
         function onSnackRequested(text, durationMs) { snack.show(text, durationMs) }
     }

@@ -37,28 +37,20 @@ Rectangle {
         currentIndex: tabState.currentIndex
         Repeater {
             model: tabState.tabs
+            // Each tab's page comes from the screen table; a lazy page (the atlas) waits
+            // until its tab has been shown once.
             delegate: Loader {
                 id: pageLoader
                 required property string modelData
                 required property int index
                 objectName: "page-" + modelData
-                // The atlas page waits until its tab has been shown once.
-                active: modelData !== "atlas" || tabState.atlasOpened
-                sourceComponent: modelData === "atlas" ? atlasPage : placeholderPage
-                Component {
-                    id: placeholderPage
-                    PlaceholderPage {
-                        title: shell.labels[pageLoader.modelData] || ""
-                        actionRoute: pageLoader.modelData === "learn" ? "quiz-setup" : ""
-                        actionText: L10n.quizMe
-                    }
-                }
-                Component {
-                    id: atlasPage
-                    AtlasTabPage {
-                        title: shell.labels["atlas"] || ""
-                        shown: tabState.currentIndex === pageLoader.index
-                    }
+                active: !ScreenRoutes.tabPageLazy(modelData) || tabState.shownTabs.indexOf(modelData) >= 0
+                source: ScreenRoutes.tabPageUrl(modelData)
+                onLoaded: {
+                    if (item.title !== undefined)
+                        item.title = Qt.binding(function () { return shell.labels[pageLoader.modelData] || "" })
+                    if (item.shown !== undefined)
+                        item.shown = Qt.binding(function () { return tabState.currentIndex === pageLoader.index })
                 }
             }
         }

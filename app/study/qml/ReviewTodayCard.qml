@@ -8,8 +8,10 @@ Rectangle {
     id: card
     objectName: "reviewTodayCard"
     readonly property alias review: review
-    // Where the review quiz is pushed (the page's StackView); the card's own when unset.
+    // Where the review quiz is pushed: the page's StackView; without one the card asks
+    // whoever holds it through startRequested.
     property var stackView: StackView.view
+    signal startRequested(var props)
     color: "#15202B"
     radius: 20
     implicitHeight: column.implicitHeight + 36
@@ -79,6 +81,7 @@ Rectangle {
             onClicked: {
                 const props = { title: L10n.reviewDaily, mode: 0, itemKeys: review.itemKeys }
                 if (card.stackView) card.stackView.push(quizPage, props)
+                else card.startRequested(props)
             }
         }
     }

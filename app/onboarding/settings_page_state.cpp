@@ -1,4 +1,4 @@
-#include "app/shell/settings_page_state.h"
+#include "app/onboarding/settings_page_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

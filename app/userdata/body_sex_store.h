@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 
 namespace veltrisa {
 

@@ -1,8 +1,9 @@
-#include "app/courses/payload_reader.h"
+#include "app/shell/link_payload.h"
 
 #include <zlib.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace veltrisa {
 namespace {
@@ -68,7 +69,64 @@ bool nestsTooDeep(QByteArrayView bytes, int limit) {
 
 [[noreturn]] void fail(PayloadProblem p) { throw PayloadException(PayloadError{p}); }
 
+// Setting up and freeing zlib's working memory costs more than packing a small payload, so
+// each thread keeps one stream of each direction and resets it between calls (a reset
+// stream writes exactly what a fresh one would).
+struct Deflater {
+  z_stream s{};
+  bool ready = false;
+  Deflater() { ready = deflateInit2(&s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ~Deflater() {
+    if (ready) deflateEnd(&s);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+};
+struct Inflater {
+  z_stream s{};
+  bool ready = false;
+  Inflater() { ready = inflateInit2(&s, -15) == Z_OK; }
+  ~Inflater() {
+    if (ready) inflateEnd(&s);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+};
+
 }  // namespace
+
+QByteArray deflateRaw(const QByteArray& bytes) {
+  thread_local Deflater d;
+  if (!d.ready || deflateReset(&d.s) != Z_OK) throw std::runtime_error("deflate: cannot start");
+  z_stream& s = d.s;
+  QByteArray out(qsizetype(deflateBound(&s, uLong(bytes.size()))), Qt::Uninitialized);
+  s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  s.avail_in = uInt(bytes.size());
+  s.next_out = reinterpret_cast<Bytef*>(out.data());
+  s.avail_out = uInt(out.size());
+  // The bound leaves room for the whole stream, so one call finishes it.
+  const int rc = deflate(&s, Z_FINISH);
+  const auto written = qsizetype(s.total_out);
+  s.next_in = nullptr;
+  s.next_out = nullptr;
+  if (rc != Z_STREAM_END) throw std::runtime_error("deflate: stream not finished");
+  out.truncate(written);
+  return out;
+}
+
+QString encodeSharePayload(const ojson& object) {
+  const std::string text = object.dump(-1, ' ', false, ojson::error_handler_t::replace);
+  const QByteArray packed = deflateRaw(QByteArray::fromStdString(text));
+  const QByteArray body = packed.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  return QStringLiteral("1.") + QString::fromLatin1(body);
+}
+
+QString webHost() { return QStringLiteral(VELTRISA_WEB_HOST); }
+
+QString shareLinkUrl(LinkKind kind, const QString& payload) {
+  return QStringLiteral("https://") + webHost() + QLatin1Char('/') + linkPathWord(kind) + QStringLiteral("/#") +
+         payload;
+}
 
 std::optional<QByteArray> decodeBase64UrlStrict(QByteArrayView text) {
   const qsizetype n = text.size();
@@ -93,8 +151,9 @@ std::optional<QByteArray> decodeBase64UrlStrict(QByteArrayView text) {
 
 InflateResult inflateRawLimited(const QByteArray& stream, qsizetype limit) {
   InflateResult r;
-  z_stream s{};
-  if (inflateInit2(&s, -15) != Z_OK) return r;
+  thread_local Inflater inflater;
+  if (!inflater.ready || inflateReset(&inflater.s) != Z_OK) return r;
+  z_stream& s = inflater.s;
   // One byte more than the limit: filling it means the stream holds too much.
   QByteArray out(limit + 1, Qt::Uninitialized);
   s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
@@ -112,7 +171,8 @@ InflateResult inflateRawLimited(const QByteArray& stream, qsizetype limit) {
   }
   const auto produced = qsizetype(s.total_out);
   const uInt leftIn = s.avail_in;
-  inflateEnd(&s);
+  s.next_in = nullptr;
+  s.next_out = nullptr;
   if (produced > limit) {
     r.status = InflateResult::Status::tooLarge;
     return r;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/shell/enums.h"
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 
 namespace veltrisa {

@@ -1,4 +1,4 @@
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 
 #include <QRegularExpression>
 
@@ -83,6 +83,16 @@ std::optional<QString> translateTextOrNull(const std::optional<QString>& text) {
 std::optional<PartContent> modelPartContent(const QString& partName) {
   if (!sources().modelPart) return std::nullopt;
   return sources().modelPart(partName);
+}
+
+QString partContentName(const QString& partName) {
+  const std::optional<PartContent> content = modelPartContent(partName);
+  if (!content) return partName;
+  if (content->muscle) return muscleName(content->muscle->id, content->muscle->englishName);
+  if (content->bone) return boneName(content->bone->id, content->bone->englishName);
+  if (content->structure)
+    return structureName(content->structure->system, content->structure->id, content->structure->englishName);
+  return partDisplayName(partName);
 }
 
 }  // namespace veltrisa

@@ -1,9 +1,8 @@
 // The link payload: writer and reader are one format, so they are tested together here.
-#include "app/courses/payload_reader.h"
+#include "app/shell/link_payload.h"
 
 #include <gtest/gtest.h>
 
-#include "app/atlas/link_payload.h"
 #include "app/atlas/shared_view.h"
 
 using namespace veltrisa;

@@ -1,12 +1,14 @@
 #pragma once
-// Reading a link payload: "1." and the base64url text (no "=") of a raw DEFLATE stream of
-// the UTF-8 JSON text of one object. Payloads are outside input, so every step is bounded
-// and checked, and each failure is a PayloadProblem.
+// The link payload, written and read: "1." and the base64url text (no "=") of the raw
+// DEFLATE stream of the compact UTF-8 JSON text of one object; a link puts it in the
+// fragment of an address on the product's web host. Received payloads are outside input,
+// so every step of reading is bounded and checked, and each failure is a PayloadProblem.
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/shell/enums.h"
 #include "app/shell/records.h"
 
 namespace veltrisa {
@@ -19,6 +21,23 @@ inline constexpr qsizetype maxPayloadBytes = 65536;
 // recursive handling of a parsed value stays shallow.
 inline constexpr int maxPayloadNesting = 64;
 
+// --- writing ---
+
+// The payload text of a JSON object. Never fails: a text that is not valid UTF-8 is written
+// with replacement characters.
+QString encodeSharePayload(const ojson& object);
+
+// "https://" + web host + "/" + path word + "/#" + payload.
+QString shareLinkUrl(LinkKind kind, const QString& payload);
+
+// The host the links are written for (a build setting).
+QString webHost();
+
+// The raw DEFLATE stream of the bytes (level 6, 15-bit window, memory level 8).
+QByteArray deflateRaw(const QByteArray& bytes);
+
+// --- reading ---
+
 // The decoded object, or throws PayloadException at the first failed check.
 ojson decodeSharePayload(const QString& text);
 
@@ -29,7 +48,7 @@ struct DecodedPayload {
 };
 DecodedPayload tryDecodeSharePayload(const QString& text);
 
-// --- the steps, for their own tests ---
+// --- the steps of reading, for their own tests ---
 
 // Base64url (A-Z a-z 0-9 - _) without padding; none for any other character, an "=" or a
 // length that leaves a remainder of 1 when divided by 4.

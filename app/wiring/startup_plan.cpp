@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-#include "app/atlas/body_sex_store.h"
-#include "app/onboarding/onboarding_profile.h"
+#include "app/userdata/body_sex_store.h"
+#include "app/userdata/onboarding_profile.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/animal_content.h"
 #include "app/content/body_catalog.h"
@@ -14,10 +14,10 @@
 #include "app/content/structure_catalog.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
-#include "app/shell/name_sources_setup.h"
+#include "app/wiring/app_wiring.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 #include "app/userdata/notes_store.h"
 #include "app/userdata/review_store.h"
 #include "app/viewer/viewer_settings.h"
@@ -25,6 +25,7 @@
 #include "app/userdata/account_sync.h"
 #include "app/userdata/icloud_kv_sync.h"
 #include "app/userdata/sync_domains.h"
+#include "app/wiring/sync_wiring.h"
 #include "app/viewer/render_idle_controller.h"
 #include "platform/engine/ui_binding.h"
 #include "platform/links/app_links.h"
@@ -33,7 +34,7 @@ namespace veltrisa::startup {
 
 Plan defaultPlan() {
   Plan p;
-  installAppNameSources();
+  installAppWiring();
   p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.startAccount = [] { return AccountState::instance().start(); };
   p.loaders = {

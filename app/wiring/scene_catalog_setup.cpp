@@ -1,6 +1,6 @@
-#include "app/viewer/scene_catalog_setup.h"
+#include "app/wiring/scene_catalog_setup.h"
 
-#include "app/atlas/body_sex_store.h"
+#include "app/userdata/body_sex_store.h"
 #include "app/content/body_catalog.h"
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/viewer_settings.h"

@@ -60,6 +60,9 @@ QString movementName(const QString& id, const QString& englishName);
 QString structureName(const QString& system, const QString& id, const QString& englishName);
 std::optional<QString> translateTextOrNull(const std::optional<QString>& text);
 std::optional<PartContent> modelPartContent(const QString& partName);
+// The translated name of the muscle, bone or structure a model part belongs to; the part's
+// display name for a part of none; the raw name for a part no catalog knows.
+QString partContentName(const QString& partName);
 
 // The English texts of the labels.
 QString englishLimbLabel(Limb limb);

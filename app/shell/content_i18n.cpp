@@ -1,4 +1,4 @@
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 
 #include <zlib.h>
 

@@ -1,10 +1,10 @@
-#include "app/shell/name_sources_setup.h"
+#include "app/wiring/name_sources_setup.h"
 
-#include "app/atlas/content_i18n.h"
+#include "app/shell/content_i18n.h"
 #include "app/content/body_catalog.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/app_localizations.h"
-#include "app/viewer/display_names.h"
+#include "app/content/display_names.h"
 
 namespace veltrisa {
 

@@ -1,4 +1,4 @@
-#include "app/userdata/pref_slot.h"
+#include "platform/prefs/pref_slot.h"
 
 #include "platform/log/log.h"
 

@@ -1,4 +1,4 @@
-#include "app/atlas/body_sex_store.h"
+#include "app/userdata/body_sex_store.h"
 
 #include <QSet>
 

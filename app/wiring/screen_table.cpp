@@ -1,0 +1,27 @@
+// The screen table: every full-page route and every tab page of the app, one line each.
+// A new screen is its QML file in its own room's qml/ folder plus one line here.
+#include "app/shell/screen_routes.h"
+#include "app/wiring/app_wiring.h"
+
+namespace veltrisa {
+
+void installScreenTable() {
+  ScreenRoutes::instance().setRoutes({
+      // route name            page component
+      {QStringLiteral("sign-in"), QStringLiteral("SignInScreen")},
+      {QStringLiteral("settings"), QStringLiteral("SettingsPage")},
+      {QStringLiteral("quiz-setup"), QStringLiteral("QuizSetupPage")},
+      {QStringLiteral("human-quiz"), QStringLiteral("HumanQuizPage")},
+      {QStringLiteral("how-to"), QStringLiteral("HowToPage")},
+  });
+  ScreenRoutes::instance().setTabPages({
+      // tab              page component                     created when first shown
+      {ShellTab::today, QStringLiteral("PlaceholderPage")},
+      {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
+      {ShellTab::learn, QStringLiteral("LearnStartPage")},
+      {ShellTab::progress, QStringLiteral("PlaceholderPage")},
+      {ShellTab::library, QStringLiteral("PlaceholderPage")},
+  });
+}
+
+}  // namespace veltrisa
