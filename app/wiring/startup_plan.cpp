@@ -59,8 +59,6 @@ Plan defaultPlan() {
     const auto keys = NotesStore::instance().bookmarkedKeys();
     return content::preloadAnimalContentFor(QStringList(keys.begin(), keys.end()));
   };
-  // The daily review admits the learner's goal of new items a day.
-  ReviewStore::dailyNewBudget = [] { return dailyGoalData(OnboardingProfile::instance().goal()).newMusclesPerDay; };
   p.applyStartIntent = [] { applyStartIntent(OnboardingProfile::instance(), ReviewStore::instance().cardCount() > 0); };
   p.registerRenderIdleObserver = &registerRenderIdleObserver;
   p.registerAppEventObserver = &registerAppEventObserver;

@@ -7,6 +7,7 @@
 #include "app/shell/content_i18n.h"
 #include "app/content/body_catalog.h"
 #include "app/shell/async.h"
+#include "app/study/human_quiz_state.h"
 #include "app/study/quiz_items.h"
 #include "app/study/quiz_setup_state.h"
 #include "app/study/review_today_state.h"
@@ -272,6 +273,51 @@ TEST_F(StudyItems, SetUpOfAFixedList) {
   empty.setFixedItems({});
   EXPECT_EQ(empty.previewCount(), 0);
   EXPECT_EQ(empty.availableModes().size(), 3u);
+}
+
+TEST_F(StudyItems, QuizStateWithoutAViewer) {
+  // Interleaved regions are asked region by region; the viewer is built again once.
+  const StudyItem u1 = muscle("trapezius"), u2 = bone("clavicle");
+  const StudyItem l1 = quizCandidates(QuizKind::muscles, Limb::lower).front();
+  HumanQuizState quiz;
+  int viewers = 0;
+  QObject::connect(&quiz, &HumanQuizState::viewerKeyChanged, [&] { ++viewers; });
+  quiz.setItems({u1, l1, u2});
+  EXPECT_EQ(quiz.items(), (std::vector<StudyItem>{u1, u2, l1}));
+  EXPECT_EQ(quiz.viewerKey(), int(Limb::upper));
+  EXPECT_TRUE(quiz.loading()) << "no answers before the model is ready";
+  const std::size_t cards = ReviewStore::instance().cardCount();
+  quiz.answer(u1);
+  quiz.submitTyped(QStringLiteral("trapezius"));
+  EXPECT_FALSE(quiz.answered());
+  EXPECT_EQ(ReviewStore::instance().cardCount(), cards);
+  quiz.next();
+  quiz.next();
+  EXPECT_EQ(quiz.viewerKey(), int(Limb::lower));
+  EXPECT_EQ(viewers, 2);
+  EXPECT_TRUE(quiz.lastQuestion());
+  quiz.next();
+  EXPECT_TRUE(quiz.isFinished());
+  EXPECT_DOUBLE_EQ(quiz.progress(), 1.0);
+  EXPECT_TRUE(quiz.choices().empty());
+
+  // A landmark cannot be tapped: asked as a name question, the mode stays find.
+  const auto landmarks = landmarkStudyItems(body());
+  HumanQuizState lm;
+  lm.setModeValue(int(QuizMode::find));
+  lm.setItems({landmarks[0]});
+  EXPECT_EQ(lm.mode(), QuizMode::find);
+  EXPECT_EQ(lm.effectiveMode(), QuizMode::name);
+  EXPECT_EQ(lm.prompt(), QStringLiteral("Name the marked landmark"));
+
+  // Nothing to ask (or only animal items): the summary at once, 0 of 0.
+  HumanQuizState none;
+  content::AnimalStructure s;
+  s.id = QStringLiteral("dog.x");
+  none.setItems({StudyItem::animal(s)});
+  EXPECT_TRUE(none.isFinished());
+  EXPECT_EQ(none.count(), 0);
+  EXPECT_DOUBLE_EQ(none.progress(), 1.0);
 }
 
 TEST_F(StudyItems, ReviewMinutes) {

@@ -24,13 +24,14 @@ class ReviewScheduleTest : public testing::PrefsTest {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     ReviewStore::clock = [this] { return now_; };
+    budget_ = ReviewStore::dailyNewBudget;
     ReviewStore::dailyNewBudget = [] { return 5; };
     review = std::make_unique<ReviewStore>(store);
   }
   void TearDown() override {
     review.reset();
     ReviewStore::clock = systemStampClock;
-    ReviewStore::dailyNewBudget = [] { return 5; };
+    ReviewStore::dailyNewBudget = budget_;
     if (oldTz_)
       setenv("TZ", oldTz_->c_str(), 1);
     else
@@ -55,6 +56,7 @@ class ReviewScheduleTest : public testing::PrefsTest {
 
  private:
   std::optional<std::string> oldTz_;
+  std::function<int()> budget_;
 };
 
 TEST_F(ReviewScheduleTest, TheZoneHasDaylightSaving) {
