@@ -6,11 +6,23 @@
 #include <memory>
 
 #include "app/shell/async.h"
+#include "app/shell/root_navigator.h"
 
 namespace veltrisa {
 
+namespace {
+// The human quiz page as a route of the root navigator; finishes when it closes.
+QFuture<void> pushHumanQuizRoute(const QString& title, const std::vector<StudyItem>& items, QuizMode mode) {
+  const QVariantMap args{{QStringLiteral("title"), title},
+                         {QStringLiteral("mode"), int(mode)},
+                         {QStringLiteral("itemKeys"), keysOf(items)}};
+  return RootNavigator::instance().push(QStringLiteral("human-quiz"), args).then([](const QVariant&) {});
+}
+}  // namespace
+
 QuizAttemptPages& QuizAttemptPages::instance() {
-  static QuizAttemptPages pages{{}, {}, [] { return content::animalContent(); }};
+  // The animal pages come with the animal quiz; until then an attempt ends after its human page.
+  static QuizAttemptPages pages{&pushHumanQuizRoute, {}, [] { return content::animalContent(); }};
   return pages;
 }
 

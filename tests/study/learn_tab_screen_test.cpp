@@ -10,6 +10,7 @@
 #include "app/shell/async.h"
 #include "app/shell/language_settings.h"
 #include "app/study/human_quiz_state.h"
+#include "app/study/quiz_attempt.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/userdata/review_store.h"
 #include "app/viewer/render_idle_controller.h"
@@ -93,6 +94,22 @@ TEST_F(LearnTabScreen, FromTheLearnTabToAQuizAndBack) {
   ASSERT_TRUE(testing::waitUntil([&] { return depth() == 1; }));
   // The card follows the store: one muscle of the day's budget is spent.
   EXPECT_EQ(item(QStringLiteral("reviewTodayCount"))->property("text").toString(), QStringLiteral("10 to review"));
+}
+
+TEST_F(LearnTabScreen, AnAttemptShowsItsHumanPageAndEndsWhenItCloses) {
+  QuizRandom r(4);
+  const auto items = quizItemsFor(QuizKind::bones, Limb::lower, 3, r);
+  QFuture<QVariant> attempt = startQuizAttempt(std::nullopt, items, QStringLiteral("Topic review"));
+  ASSERT_TRUE(testing::waitUntil([&] { return shows(QStringLiteral("humanQuizPage")); }));
+  auto* quiz = item(QStringLiteral("humanQuizPage"))->findChild<HumanQuizState*>();
+  ASSERT_NE(quiz, nullptr);
+  EXPECT_EQ(quiz->title(), QStringLiteral("Topic review"));
+  EXPECT_EQ(quiz->count(), 3);
+  EXPECT_EQ(quiz->mode(), QuizMode::name);
+  EXPECT_FALSE(attempt.isFinished());
+  click(QStringLiteral("quizClose"));
+  ASSERT_TRUE(testing::waitFor(attempt));
+  EXPECT_EQ(depth(), 1);
 }
 
 }  // namespace
