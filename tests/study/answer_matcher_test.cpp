@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "l10n/qstring_print.h"
+
 namespace veltrisa {
 namespace {
 

@@ -3,6 +3,8 @@
 // step; the review card starts the daily review.
 #include <gtest/gtest.h>
 
+#include "l10n/qstring_print.h"
+
 #include <QQuickView>
 #include <QTest>
 

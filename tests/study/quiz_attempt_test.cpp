@@ -2,6 +2,8 @@
 // content's order, only once every distinct human item has an answer.
 #include <gtest/gtest.h>
 
+#include "l10n/qstring_print.h"
+
 #include <QSet>
 
 #include "app/content/animal_content.h"

@@ -5,6 +5,8 @@
 // is set.
 #include <gtest/gtest.h>
 
+#include "l10n/qstring_print.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQuickItem>

@@ -2,6 +2,8 @@
 // the landmark items, the quiz selections and options, and the set-up's choices.
 #include <gtest/gtest.h>
 
+#include "l10n/qstring_print.h"
+
 #include <QSet>
 
 #include "app/shell/content_i18n.h"

@@ -3,6 +3,8 @@
 // the local zone, checked in a zone with daylight saving across both of its changes.
 #include <gtest/gtest.h>
 
+#include "l10n/qstring_print.h"
+
 #include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
