@@ -257,8 +257,12 @@ std::vector<StudyItem> landmarkStudyItems(const content::BodyCatalog& body) {
 }
 
 QString animalSystemGroup(const AnimalStructure& s) {
-  const qsizetype dot = s.system.indexOf(QLatin1Char('.'));
-  return dot < 0 ? s.system : s.system.left(dot);
+  // The bundle names a structure's system by the species' system id ("dog.skeletal"):
+  // the species in front is not part of the group.
+  QString system = s.system;
+  if (system.startsWith(s.species + QLatin1Char('.'))) system = system.mid(s.species.size() + 1);
+  const qsizetype dot = system.indexOf(QLatin1Char('.'));
+  return dot < 0 ? system : system.left(dot);
 }
 
 std::vector<StudyItem> animalStudyItems(const content::AnimalContent& content, const QString& speciesId,
@@ -314,6 +318,11 @@ std::vector<StudyItem> sessionItems(const ReviewStore& store, const std::vector<
 
 std::vector<StudyItem> reviewSessionItems(const ReviewStore& store, const content::BodyCatalog& body) {
   return sessionItems(store, reviewCandidateItems(body));
+}
+
+std::vector<StudyItem> animalSessionItems(const ReviewStore& store, const content::AnimalContent& content,
+                                          const QString& speciesId) {
+  return sessionItems(store, animalStudyItems(content, speciesId));
 }
 
 int knownAmong(const ReviewStore& store, const std::vector<StudyItem>& items) {

@@ -102,6 +102,8 @@ std::vector<StudyItem> landmarkStudyItems(const content::BodyCatalog& body);
 // The structures of a species that the quiz can show (optionally of one system group).
 std::vector<StudyItem> animalStudyItems(const content::AnimalContent& content, const QString& speciesId,
                                         const std::optional<QString>& systemGroup = std::nullopt);
+// The system's text before its first "." ("muscular.deep" gives "muscular"), the species'
+// own prefix of a system id ("dog.skeletal") left out.
 QString animalSystemGroup(const content::AnimalStructure& s);
 std::vector<StudyItem> muscleItems(const std::vector<const content::Muscle*>& muscles);
 std::vector<StudyItem> boneItems(const std::vector<const content::Bone*>& bones);
@@ -112,6 +114,9 @@ std::vector<StudyItem> reviewSessionItems(const ReviewStore& store, const conten
 // The daily review list over any items.
 std::vector<StudyItem> sessionItems(const ReviewStore& store, const std::vector<StudyItem>& items,
                                     const std::optional<QString>& groupOverride = std::nullopt);
+// The daily review list over a species' structures (all three system groups).
+std::vector<StudyItem> animalSessionItems(const ReviewStore& store, const content::AnimalContent& content,
+                                          const QString& speciesId);
 QStringList keysOf(const std::vector<StudyItem>& items);
 int knownAmong(const ReviewStore& store, const std::vector<StudyItem>& items);
 

@@ -88,6 +88,25 @@ TEST_F(QuizAttempt, SpeciesRunInTheContentsOrderAndTypeBecomesName) {
                                 QStringLiteral("%1 1 1").arg(a->species()[1].id)}));
 }
 
+TEST_F(QuizAttempt, AnimalItemsOfASpeciesAndTheirReviewList) {
+  const auto* a = content::AnimalContent::loaded();
+  const QString species = a->species()[0].id;
+  const auto items = animalStudyItems(*a, species);
+  ASSERT_FALSE(items.empty());
+  for (const StudyItem& i : items) {
+    EXPECT_EQ(i.animalRecord()->species, species);
+    EXPECT_TRUE(i.animalRecord()->shown);
+    EXPECT_FALSE(i.animalRecord()->meshes.isEmpty());
+    EXPECT_TRUE(QStringList({"muscular", "visceral", "skeletal"}).contains(animalSystemGroup(*i.animalRecord())));
+    EXPECT_EQ(i.reviewGroup(), QStringLiteral("animal:") + species);
+  }
+  for (const StudyItem& i : animalStudyItems(*a, species, QStringLiteral("skeletal")))
+    EXPECT_EQ(animalSystemGroup(*i.animalRecord()), QStringLiteral("skeletal"));
+  // A fresh store admits three new structures of the species a day.
+  ReviewStore fresh;
+  EXPECT_EQ(animalSessionItems(fresh, *a, species).size(), std::min<std::size_t>(3, items.size()));
+}
+
 TEST_F(QuizAttempt, LeavingASpeciesEarlyEndsTheRun) {
   const auto [first, second] = twoSpecies();
   const auto* a = content::AnimalContent::loaded();

@@ -107,6 +107,10 @@ TEST_F(StudyItems, AnAnimalItemHasNoBodyRegion) {
   const StudyItem item = StudyItem::animal(s);
   EXPECT_EQ(item.reviewGroup(), QStringLiteral("animal:dog"));
   EXPECT_EQ(animalSystemGroup(s), QStringLiteral("muscular"));
+  s.system = QStringLiteral("dog.skeletal");
+  EXPECT_EQ(animalSystemGroup(s), QStringLiteral("skeletal"));
+  s.system = QStringLiteral("visceral");
+  EXPECT_EQ(animalSystemGroup(s), QStringLiteral("visceral"));
   EXPECT_TRUE(item.acceptedAnswers().isEmpty());
   try {
     (void)item.limb();
