@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/atlas/scene_part_nodes.h"
 #include "app/atlas/view_memory.h"
 #include "app/shell/async.h"
 #include "app/viewer/atlas_viewer.h"
@@ -25,7 +26,7 @@ AtlasViewSave::~AtlasViewSave() {
 void AtlasViewSave::setHost(AtlasViewerHost* host) {
   if (host_ == host) return;
   flush();
-  for (auto* conn : {&createdConn_, &releasingConn_, &selectionConn_, &changesConn_}) disconnect(*conn);
+  for (auto* conn : {&createdConn_, &releasingConn_, &selectionConn_, &changesConn_, &focusSelectionConn_}) disconnect(*conn);
   host_ = host;
   listened_ = nullptr;
   prepared_ = false;
@@ -58,9 +59,16 @@ void AtlasViewSave::setLandmarksShown(bool on) {
 void AtlasViewSave::setXray(bool on) {
   if (xray_ == on) return;
   xray_ = on;
-  if (ModelController* c = host_ ? host_->controller() : nullptr) PartLooks::of(c)->setFocus(on, {});
+  applyFocus();
   emit xrayChanged();
   schedule();
+}
+
+void AtlasViewSave::applyFocus() {
+  ModelController* c = host_ ? host_->controller() : nullptr;
+  if (!c) return;
+  const QString& selected = host_->selectedPart();
+  PartLooks::of(c)->setFocus(xray_, xray_ && !selected.isEmpty() ? scenePartNodes(selected) : std::set<QString>{});
 }
 
 void AtlasViewSave::componentComplete() {
@@ -104,7 +112,12 @@ bool AtlasViewSave::current(ModelController* c) const {
 void AtlasViewSave::onViewerReady() {
   ModelController* c = host_ ? host_->controller() : nullptr;
   if (!c || listened_ == c) return;
-  if (xray_) PartLooks::of(c)->setFocus(true, {});
+  // X-ray keeps the selection in focus: whatever is selected now or later stays lit.
+  disconnect(focusSelectionConn_);
+  focusSelectionConn_ = connect(host_, &AtlasViewerHost::selectionChanged, this, [this] {
+    if (xray_) applyFocus();
+  });
+  if (xray_) applyFocus();
   if (!keepsViews_) return;
   if (!stored_) {
     startSaving(c);

@@ -74,6 +74,8 @@ class AtlasViewSave : public QObject, public QQmlParserStatus {
   void landmarksRestored();
 
  private:
+  // The controller's focus mode follows x-ray, with the selected part's scene parts in focus.
+  void applyFocus();
   void prepare();
   void onViewerReady();
   void continueRestore(ModelController* c, SharedView view);
@@ -88,7 +90,7 @@ class AtlasViewSave : public QObject, public QQmlParserStatus {
   bool building_ = false, prepared_ = false, saving_ = false, storedLandmarks_ = false;
   std::optional<SharedView> stored_;
   Debouncer debouncer_;
-  QMetaObject::Connection createdConn_, releasingConn_, selectionConn_, changesConn_;
+  QMetaObject::Connection createdConn_, releasingConn_, selectionConn_, changesConn_, focusSelectionConn_;
 };
 
 }  // namespace veltrisa

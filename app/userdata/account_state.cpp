@@ -14,6 +14,7 @@ namespace veltrisa {
 using backend::BackendError;
 using backend::Completer;
 using backend::failureOf;
+using backend::textOf;
 using backend::whenDone;
 
 namespace {
@@ -36,15 +37,6 @@ MaybeUser userOf(const std::optional<backend::Session>& s) {
 
 void logLine(const QString& text) { log::line(QStringLiteral("Account"), text); }
 
-QString textOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 }  // namespace
 

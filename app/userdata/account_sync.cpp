@@ -16,6 +16,7 @@ namespace veltrisa {
 using backend::BackendError;
 using backend::Completer;
 using backend::failureOf;
+using backend::textOf;
 using backend::whenDone;
 
 namespace {
@@ -50,15 +51,6 @@ class SystemSyncClock : public SyncClock {
   int next_ = 1;
 };
 
-QString textOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 std::exception_ptr failure(const QString& text) { return std::make_exception_ptr(std::runtime_error(text.toStdString())); }
 

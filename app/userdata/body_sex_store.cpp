@@ -30,10 +30,14 @@ const QSet<QString>& hiddenStructures() {
 }
 }  // namespace
 
+namespace {
+const userdata::FlagSlot::Form kBodySexForm{QStringLiteral("BodySexStore"), kBodySexKey, QStringLiteral("female"),
+                                            QStringLiteral("male"), true};
+const userdata::FlagSlot::Form kSchoolModeForm{QStringLiteral("SchoolModeStore"), kSchoolModeKey, {}, {}, false};
+}  // namespace
+
 BodySexStore::BodySexStore(prefs::StoreRef preferences, bool female)
-    : slot_(QStringLiteral("BodySexStore"), kBodySexKey), female_(female) {
-  slot_.attach(std::move(preferences));
-}
+    : flag_(kBodySexForm, std::move(preferences), female) {}
 
 BodySexStore& BodySexStore::instance() {
   if (!currentBodySex()) currentBodySex() = new BodySexStore();
@@ -43,15 +47,11 @@ BodySexStore& BodySexStore::instance() {
 void BodySexStore::install(BodySexStore* store) { currentBodySex() = store; }
 
 void BodySexStore::setFemale(bool female) {
-  female_ = female;
-  slot_.writeString(female ? QStringLiteral("female") : QStringLiteral("male"));
-  emit changed();
+  if (flag_.set(female)) emit changed();
 }
 
 SchoolModeStore::SchoolModeStore(prefs::StoreRef preferences, bool enabled)
-    : slot_(QStringLiteral("SchoolModeStore"), kSchoolModeKey), enabled_(enabled) {
-  slot_.attach(std::move(preferences));
-}
+    : flag_(kSchoolModeForm, std::move(preferences), enabled) {}
 
 SchoolModeStore& SchoolModeStore::instance() {
   if (!currentSchoolMode()) currentSchoolMode() = new SchoolModeStore();
@@ -61,42 +61,34 @@ SchoolModeStore& SchoolModeStore::instance() {
 void SchoolModeStore::install(SchoolModeStore* store) { currentSchoolMode() = store; }
 
 void SchoolModeStore::setEnabled(bool enabled) {
-  if (enabled == enabled_) {
-    if (slot_.writePending()) slot_.writeBool(enabled_);
-    return;
-  }
-  enabled_ = enabled;
-  slot_.writeBool(enabled);
-  emit changed();
+  if (flag_.set(enabled)) emit changed();
 }
 
 bool SchoolModeStore::hidesScenePart(const QString& partId) const {
-  return enabled_ && hiddenSceneParts().contains(partId);
+  return enabled() && hiddenSceneParts().contains(partId);
 }
 bool SchoolModeStore::hidesAnimalItem(const QString& itemId) const {
-  return enabled_ && itemId == QLatin1String("dog.skeletal.os-penis");
+  return enabled() && itemId == QLatin1String("dog.skeletal.os-penis");
 }
 bool SchoolModeStore::hidesStructure(const QString& structureId) const {
-  return enabled_ && hiddenStructures().contains(structureId);
+  return enabled() && hiddenStructures().contains(structureId);
 }
 bool SchoolModeStore::hidesAnimalNode(const QString& nodeName) const {
-  return enabled_ && nodeName == QLatin1String("dog_skeletal_os-penis");
+  return enabled() && nodeName == QLatin1String("dog_skeletal_os-penis");
 }
 
 QFuture<void> loadBodySex() {
   return userdata::withPreferences([](prefs::StoreRef prefs) {
-    const std::optional<QString> text = prefs ? prefs->getString(kBodySexKey) : std::nullopt;
-    auto* store = new BodySexStore(prefs, text == QStringLiteral("female"));
-    if (prefs && !text && prefs->contains(kBodySexKey)) store->slot().hold(QStringLiteral("not a text"));
+    auto* store = new BodySexStore();
+    store->flag().load(prefs, false, false);
     BodySexStore::install(store);
   });
 }
 
 QFuture<void> loadSchoolMode() {
   return userdata::withPreferences([](prefs::StoreRef prefs) {
-    const std::optional<bool> on = prefs ? prefs->getBool(kSchoolModeKey) : std::nullopt;
-    auto* store = new SchoolModeStore(prefs, on.value_or(false));
-    if (prefs && !on && prefs->contains(kSchoolModeKey)) store->slot().hold(QStringLiteral("not a boolean"));
+    auto* store = new SchoolModeStore();
+    store->flag().load(prefs, false, false);
     SchoolModeStore::install(store);
   });
 }

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "platform/prefs/pref_slot.h"
+#include "platform/prefs/flag_slot.h"
 
 namespace veltrisa {
 
@@ -22,17 +22,17 @@ class BodySexStore : public QObject {
   static BodySexStore& instance();
   static void install(BodySexStore* store);
 
-  bool female() const { return female_; }
+  bool female() const { return flag_.value(); }
   // Sets it, writes "female" or "male", notifies (also when unchanged).
   Q_INVOKABLE void setFemale(bool female);
-  userdata::PrefSlot& slot() { return slot_; }
+  userdata::FlagSlot& flag() { return flag_; }
+  userdata::PrefSlot& slot() { return flag_.slot(); }
 
  signals:
   void changed();
 
  private:
-  userdata::PrefSlot slot_;
-  bool female_;
+  userdata::FlagSlot flag_;
 };
 
 class SchoolModeStore : public QObject {
@@ -43,7 +43,7 @@ class SchoolModeStore : public QObject {
   static SchoolModeStore& instance();
   static void install(SchoolModeStore* store);
 
-  bool enabled() const { return enabled_; }
+  bool enabled() const { return flag_.value(); }
   // Nothing when unchanged (a failed earlier write is retried); else sets, writes, notifies.
   Q_INVOKABLE void setEnabled(bool enabled);
 
@@ -51,14 +51,14 @@ class SchoolModeStore : public QObject {
   bool hidesAnimalItem(const QString& itemId) const;
   bool hidesStructure(const QString& structureId) const;
   bool hidesAnimalNode(const QString& nodeName) const;
-  userdata::PrefSlot& slot() { return slot_; }
+  userdata::FlagSlot& flag() { return flag_; }
+  userdata::PrefSlot& slot() { return flag_.slot(); }
 
  signals:
   void changed();
 
  private:
-  userdata::PrefSlot slot_;
-  bool enabled_;
+  userdata::FlagSlot flag_;
 };
 
 // Start-up loaders; they never fail and install the store.

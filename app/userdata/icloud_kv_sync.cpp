@@ -10,19 +10,11 @@ namespace veltrisa {
 
 using backend::Completer;
 using backend::failureOf;
+using backend::textOf;
 using backend::whenDone;
 
 namespace {
 
-QString textOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 ICloudKvSync*& published() {
   static ICloudKvSync* sync = nullptr;

@@ -62,6 +62,7 @@ void RenderIdleController::reschedule() {
 }
 
 void RenderIdleController::onIdleTimer() {
+  idleTimer_.stop();  // the check runs once per arming, also when called directly
   if (holdCount_ >= 1 || paused_) return;
   if (now() < deadlineUs_) {
     reschedule();
@@ -94,6 +95,14 @@ void RenderIdleController::resumeIfPaused() {
     }
   } catch (...) {
   }
+}
+
+void RenderIdleController::uninstallForTesting() {
+  if (!installed_) return;
+  auto& binding = engine::UiBinding::ensureInitialized();
+  binding.removeGlobalPointerRoute(routeId_);
+  binding.removeObserver(this);
+  installed_ = false;
 }
 
 void RenderIdleController::resetForTesting() {

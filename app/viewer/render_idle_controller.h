@@ -25,7 +25,8 @@ class RenderIdleController : public engine::AppEventObserverBase {
 
   void didChangeAppLifecycleState(int state) override;
   // A change of the window's size or pixel ratio.
-  void onMetricsChanged() { wake(2'000'000); }
+  void didChangeMetrics() override { wake(kMetricsWakeUs); }
+  static constexpr qint64 kMetricsWakeUs = 2'000'000;
 
   bool paused() const { return paused_; }
   int holdCount() const { return holdCount_; }
@@ -43,6 +44,8 @@ class RenderIdleController : public engine::AppEventObserverBase {
     resumeAction_ = std::move(resume);
   }
   void resetForTesting();
+  // Undoes the registration (the pointer route and the observer), as before start-up.
+  void uninstallForTesting();
 
  private:
   RenderIdleController();

@@ -1,5 +1,7 @@
 #include "app/viewer/viewer_settings.h"
 
+#include "platform/render/viewer.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -11,15 +13,14 @@ T*& slotOf() {
   return instance;
 }
 
-double srgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 }  // namespace
 
 // --- background ---
 
 ViewerBackgroundStore::ViewerBackgroundStore(prefs::StoreRef preferences, bool dark)
-    : slot_(QStringLiteral("ViewerBackgroundStore"), kViewerBackgroundKey), dark_(dark) {
-  slot_.attach(std::move(preferences));
-}
+    : flag_({QStringLiteral("ViewerBackgroundStore"), kViewerBackgroundKey, QStringLiteral("dark"), QStringLiteral("light"),
+             true},
+            std::move(preferences), dark) {}
 
 ViewerBackgroundStore& ViewerBackgroundStore::instance() {
   auto*& s = slotOf<ViewerBackgroundStore>();
@@ -30,9 +31,7 @@ ViewerBackgroundStore& ViewerBackgroundStore::instance() {
 void ViewerBackgroundStore::install(ViewerBackgroundStore* store) { slotOf<ViewerBackgroundStore>() = store; }
 
 void ViewerBackgroundStore::setDark(bool dark) {
-  dark_ = dark;
-  slot_.writeString(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-  emit changed();
+  if (flag_.set(dark)) emit changed();
 }
 
 QColor backgroundColorOf(bool dark) { return dark ? QColor(10, 11, 13) : QColor(228, 224, 218); }
@@ -40,8 +39,8 @@ QColor backgroundColorOf(bool dark) { return dark ? QColor(10, 11, 13) : QColor(
 QColor viewerBackgroundColor() {
   const QColor c = backgroundColorOf(ViewerBackgroundStore::instance().dark());
   if (!hdEnabled()) return c;
-  return QColor::fromRgbF(float(srgbToLinear(c.redF())), float(srgbToLinear(c.greenF())),
-                          float(srgbToLinear(c.blueF())), 1.0f);
+  return QColor::fromRgbF(float(render::srgbToLinear(c.redF())), float(render::srgbToLinear(c.greenF())),
+                          float(render::srgbToLinear(c.blueF())), 1.0f);
 }
 
 // --- graphics quality ---
@@ -95,9 +94,7 @@ double viewerPixelRatio(double devicePixelRatio) {
 // --- classic rotation ---
 
 ClassicRotateSetting::ClassicRotateSetting(prefs::StoreRef preferences)
-    : slot_(QStringLiteral("ClassicRotateSetting"), kClassicRotateKey) {
-  slot_.attach(std::move(preferences));
-}
+    : flag_({QStringLiteral("ClassicRotateSetting"), kClassicRotateKey, {}, {}, false}, std::move(preferences), false) {}
 
 ClassicRotateSetting& ClassicRotateSetting::instance() {
   auto*& s = slotOf<ClassicRotateSetting>();
@@ -106,25 +103,13 @@ ClassicRotateSetting& ClassicRotateSetting::instance() {
 }
 
 void ClassicRotateSetting::set(bool enabled) {
-  if (enabled == enabled_) {
-    if (slot_.writePending()) slot_.writeBool(enabled_);
-    return;
-  }
-  enabled_ = enabled;
-  slot_.writeBool(enabled);
-  emit changed();
+  if (flag_.set(enabled)) emit changed();
 }
 
 void ClassicRotateSetting::loadFrom(prefs::StoreRef preferences) {
-  slot_ = userdata::PrefSlot(QStringLiteral("ClassicRotateSetting"), kClassicRotateKey);
-  slot_.attach(preferences);
-  if (!preferences) return;
-  if (const std::optional<bool> v = preferences->getBool(kClassicRotateKey))
-    enabled_ = *v;
-  else if (preferences->contains(kClassicRotateKey))
-    slot_.hold(QStringLiteral("not a boolean"));  // the flag stays as it was
-  else
-    enabled_ = false;
+  // Without a store the flag keeps its value for this run.
+  const bool now = flag_.value();
+  flag_.load(preferences, preferences ? false : now, now);
 }
 
 // --- tunables ---
@@ -156,9 +141,8 @@ RenderTunables renderTunables(bool darkBackground, bool lowPower) {
 
 QFuture<void> loadViewerBackground() {
   return userdata::withPreferences([](prefs::StoreRef prefs) {
-    const std::optional<QString> text = prefs ? prefs->getString(kViewerBackgroundKey) : std::nullopt;
-    auto* store = new ViewerBackgroundStore(prefs, text != QStringLiteral("light"));
-    if (prefs && !text && prefs->contains(kViewerBackgroundKey)) store->slot().hold(QStringLiteral("not a text"));
+    auto* store = new ViewerBackgroundStore();
+    store->flag().load(prefs, true, true);
     ViewerBackgroundStore::install(store);
   });
 }

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/shell/enums.h"
-#include "platform/prefs/pref_slot.h"
+#include "platform/prefs/flag_slot.h"
 #include "app/viewer/render_tunables.h"
 
 namespace veltrisa {
@@ -30,17 +30,17 @@ class ViewerBackgroundStore : public QObject {
   static ViewerBackgroundStore& instance();
   static void install(ViewerBackgroundStore* store);
 
-  bool dark() const { return dark_; }
+  bool dark() const { return flag_.value(); }
   // Sets it, writes "dark" or "light", notifies.
   Q_INVOKABLE void setDark(bool dark);
-  userdata::PrefSlot& slot() { return slot_; }
+  userdata::FlagSlot& flag() { return flag_; }
+  userdata::PrefSlot& slot() { return flag_.slot(); }
 
  signals:
   void changed();
 
  private:
-  userdata::PrefSlot slot_;
-  bool dark_;
+  userdata::FlagSlot flag_;
 };
 
 // The opaque sRGB background colours.
@@ -91,19 +91,18 @@ class ClassicRotateSetting : public QObject {
   explicit ClassicRotateSetting(prefs::StoreRef preferences = nullptr);
   static ClassicRotateSetting& instance();
 
-  bool enabled() const { return enabled_; }
+  bool enabled() const { return flag_.value(); }
   // When different: sets it, writes it, notifies.
   Q_INVOKABLE void set(bool enabled);
-  // Start-up: the stored flag, without notifying.
+  // Start-up: the stored flag, without notifying; an unreadable one leaves it as it was.
   void loadFrom(prefs::StoreRef preferences);
-  userdata::PrefSlot& slot() { return slot_; }
+  userdata::PrefSlot& slot() { return flag_.slot(); }
 
  signals:
   void changed();
 
  private:
-  userdata::PrefSlot slot_;
-  bool enabled_ = false;
+  userdata::FlagSlot flag_;
 };
 
 // --- rendering tunables ---

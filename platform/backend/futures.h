@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
+#include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,6 +15,17 @@
 #include <type_traits>
 
 namespace veltrisa::backend {
+
+// The text of a failure: the exception's message, or "unknown error".
+inline QString textOf(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return QString::fromUtf8(x.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
 
 // The failure of a finished future, or null when it completed.
 template <typename T>

@@ -70,6 +70,10 @@ void UiBinding::removeGlobalPointerRoute(int id) {
 }
 
 bool UiBinding::eventFilter(QObject* watched, QEvent* event) {
+  // A window that changes its size (or moves to a screen of another pixel ratio, which
+  // resizes its surface) changes the metrics the observers hear of.
+  if (watched && watched->isWindowType() && event->type() == QEvent::Resize && !observers_.empty())
+    handleMetricsChanged();
   // Only the window's copy of an event counts, not each item it is delivered to.
   if (!pointerRoutes_.empty() && watched && watched->isWindowType()) {
     switch (event->type()) {
@@ -131,6 +135,10 @@ void UiBinding::handleLifecycle(AppLifecycleState state) {
       case AppLifecycleState::paused: if (l.onPause) l.onPause(); break;
     }
   }
+}
+
+void UiBinding::handleMetricsChanged() {
+  for (AppEventObserverBase* o : std::vector(observers_)) o->didChangeMetrics();
 }
 
 void UiBinding::handleMemoryPressure() {

@@ -18,6 +18,8 @@ class AppEventObserverBase {
   virtual ~AppEventObserverBase() = default;
   virtual void didChangeAppLifecycleState(int /*AppLifecycleState*/) {}
   virtual void didHaveMemoryPressure() {}
+  // The window's size or pixel ratio changed.
+  virtual void didChangeMetrics() {}
 };
 
 enum class AppLifecycleState { resumed, inactive, hidden, paused };
@@ -72,6 +74,7 @@ class UiBinding : public QObject {
   // test may report them directly.
   void handleLifecycle(AppLifecycleState state);
   void handleMemoryPressure();
+  void handleMetricsChanged();
   AppLifecycleState lifecycleState() const { return state_; }
 
  protected:

@@ -68,6 +68,46 @@ Rectangle {
   view.grabWindow().save(veltrisa::testing::screenshotPath("shared-controls.png"));
 }
 
+// The surface card: a soft shadow below it, and only a tappable card shrinks while held.
+TEST_F(ControlsScreen, SurfaceCardsCastASoftShadowAndOnlyTappableOnesGiveWayWhenPressed) {
+  load(R"(
+import QtQuick
+import Veltrisa.App
+Rectangle {
+  width: 640; height: 480
+  color: Theme.paper
+  property int taps: 0
+  SurfaceCard { objectName: "tile"; x: 40; y: 40; width: 240; height: 120; tappable: true; onTapped: parent.taps += 1 }
+  SurfaceCard { objectName: "plain"; x: 340; y: 40; width: 240; height: 120 }
+})");
+  auto* tile = find("tile");
+  auto* plain = find("plain");
+  ASSERT_TRUE(tile && plain);
+  // The shadow fades out below the card: darkest under its edge, lighter further down and
+  // reaching past the 6 px offset (blurred, not a hard slab), gone a little further on.
+  const QImage shot = view.grabWindow();
+  const int bottom = 40 + 120;
+  const int page = shot.pixelColor(300, 400).lightness();
+  const int at2 = shot.pixelColor(160, bottom + 2).lightness();
+  const int at10 = shot.pixelColor(160, bottom + 10).lightness();
+  EXPECT_LT(at2, at10) << "the shadow fades with distance";
+  EXPECT_LT(at10, page) << "the blur reaches beyond the offset";
+  EXPECT_EQ(shot.pixelColor(160, bottom + 40).lightness(), page) << "and ends soon after";
+
+  auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
+  QTest::mousePress(&view, Qt::LeftButton, {}, centre(tile));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(tile->scale() - 0.985) < 1e-3; }, 1000)) << "held: 98.5 %";
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, centre(tile));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(tile->scale() - 1.0) < 1e-3; }, 1000)) << "released: full size";
+  EXPECT_EQ(view.rootObject()->property("taps").toInt(), 1);
+
+  QTest::mousePress(&view, Qt::LeftButton, {}, centre(plain));
+  QTest::qWait(200);
+  EXPECT_DOUBLE_EQ(plain->scale(), 1.0) << "a card without a tap action never shrinks";
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, centre(plain));
+  view.grabWindow().save(veltrisa::testing::screenshotPath("surface-cards.png"));
+}
+
 }  // namespace
 
 #include "app/shell/shared_controls.h"

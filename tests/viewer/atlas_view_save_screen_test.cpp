@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 
 #include "app/atlas/atlas_view_save.h"
+#include "app/atlas/scene_part_nodes.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
 #include "app/shell/async.h"
@@ -164,6 +165,45 @@ TEST_F(AtlasViewSaveScreen, TurnedViewIsWrittenOnReleaseAndPutBackAfterARestart)
   // Saving the view as it came back changes nothing stored.
   EXPECT_TRUE(page.save->saveNow());
   EXPECT_EQ(stamp(QStringLiteral("human:whole")), savedAt);
+}
+
+// X-ray sets back everything but the selection; a view restored in x-ray keeps its selection
+// lit, as switching x-ray on by hand does.
+TEST_F(AtlasViewSaveScreen, AViewRestoredInXrayKeepsItsSelectionLit) {
+  QString selected, other;
+  auto checkFocus = [&](ModelController* c, const char* when) {
+    const auto& faded = PartLooks::of(c)->fadedNow();
+    EXPECT_FALSE(faded.count(selected)) << when << ": the selection stays lit";
+    EXPECT_TRUE(faded.count(other)) << when << ": the other muscles are set back";
+  };
+  {
+    testing::SceneWindow win(480, 640);
+    Page page(win, kAtlasTab);
+    ASSERT_TRUE(page.host && page.save);
+    ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+    ModelController* c = page.host->controller();
+    selected = firstPickableMuscle(c);
+    for (const ScenePart* p : c->allParts())
+      if (p->system == BodySystem::muscle && p->id != selected && !scenePartNodes(selected).count(p->id)) {
+        other = p->id;
+        break;
+      }
+    ASSERT_FALSE(selected.isEmpty() || other.isEmpty());
+    page.host->selectPart(selected);
+    page.save->setXray(true);
+    checkFocus(c, "switched on by hand");
+    ASSERT_TRUE(testing::waitUntil([&] { return page.save->savePending(); }));
+  }
+  ASSERT_EQ((*record(QStringLiteral("human:whole")))["x"], 1);
+
+  restartApp();
+  testing::SceneWindow win(480, 640);
+  Page page(win, kAtlasTab);
+  ASSERT_TRUE(page.host && page.save);
+  ASSERT_TRUE(testing::waitUntil([&] { return !page.save->storedViewPending(); }, kLoadMs));
+  EXPECT_TRUE(page.save->xray());
+  EXPECT_EQ(page.host->selectedPart(), selected);
+  checkFocus(page.host->controller(), "restored");
 }
 
 TEST_F(AtlasViewSaveScreen, AnAtlasOpenedOnSomethingElseNeitherRestoresNorWrites) {

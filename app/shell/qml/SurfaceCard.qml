@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Veltrisa.App
 
 // The white rounded card with a soft shadow; a tappable card shrinks a little while pressed.
@@ -18,9 +19,27 @@ Item {
     Keys.onReturnPressed: if (tappable) card.tapped()
     Keys.onSpacePressed: if (tappable) card.tapped()
 
-    // Two soft shadows under the card.
-    Rectangle { x: 0; y: 6; width: parent.width; height: parent.height; radius: 24; color: "#0D121626" }
-    Rectangle { x: 0; y: 1; width: parent.width; height: parent.height; radius: 22; color: "#0A121626" }
+    // Two soft shadows under the card: a wide one 6 px down and a tight one 1 px down.
+    DropShadow {
+        anchors.fill: box
+        source: box
+        verticalOffset: 6
+        radius: 18
+        samples: 37
+        color: "#0D121626"
+        transparentBorder: true
+        cached: true
+    }
+    DropShadow {
+        anchors.fill: box
+        source: box
+        verticalOffset: 1
+        radius: 2
+        samples: 5
+        color: "#0A121626"
+        transparentBorder: true
+        cached: true
+    }
     Rectangle {
         id: box
         anchors.fill: parent
