@@ -24,6 +24,13 @@
 namespace veltrisa {
 namespace {
 
+// Lets every layout above the item place its children now, as the next frame would.
+void placeLayouts(QQuickItem* item) {
+  std::vector<QQuickItem*> chain;
+  for (QQuickItem* i = item; i; i = i->parentItem()) chain.push_back(i);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ensurePolished();
+}
+
 class LearnTabScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +57,7 @@ class LearnTabScreen : public ::testing::Test {
     ASSERT_TRUE(testing::waitUntil([&] { return !item(QStringLiteral("rootNavigator"))->property("busy").toBool(); }));
     QTest::qWait(30);
     QQuickItem* i = item(name);
+    placeLayouts(i);
     ASSERT_TRUE(i && i->isVisible()) << name.toStdString();
     QTest::mouseClick(&view, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
   }

@@ -29,6 +29,13 @@
 namespace veltrisa {
 namespace {
 
+// Lets every layout above the item place its children now, as the next frame would.
+void placeLayouts(QQuickItem* item) {
+  std::vector<QQuickItem*> chain;
+  for (QQuickItem* i = item; i; i = i->parentItem()) chain.push_back(i);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ensurePolished();
+}
+
 constexpr int kLoadMs = 120000;
 
 QQuickItem* findItem(QQuickItem* root, const QString& name) {
@@ -63,8 +70,9 @@ struct Screen {
   ~Screen() { delete root; }
   QQuickItem* item(const QString& name) const { return findItem(root, name); }
   void click(const QString& name) {
-    QTest::qWait(30);  // a frame, so that the layouts have placed what just appeared
+    QTest::qWait(30);
     QQuickItem* i = item(name);
+    placeLayouts(i);
     ASSERT_NE(i, nullptr) << name.toStdString();
     ASSERT_TRUE(i->isVisible()) << name.toStdString();
     const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
