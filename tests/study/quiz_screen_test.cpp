@@ -186,7 +186,7 @@ class QuizScreen : public ::testing::Test {
         if (q == 1 && !shotName.isEmpty()) s.shot(shotName + QStringLiteral("_question"));
         s.click(QStringLiteral("typedAnswerCheck"));
         ASSERT_TRUE(quiz->answered());
-        EXPECT_FALSE(s.item(QStringLiteral("typedAnswerField"))->isVisible());
+        EXPECT_EQ(s.item(QStringLiteral("typedAnswerField")), nullptr) << "the next question gets a fresh field";
         if (!right) {
           EXPECT_TRUE(s.text(QStringLiteral("quizFeedback")).startsWith(QStringLiteral("You typed “zzzz”. It was ")))
               << s.text(QStringLiteral("quizFeedback")).toStdString();

@@ -89,13 +89,16 @@ Item {
             }
         }
 
-        // type: the answer field until answered
-        TypedAnswerField {
-            objectName: "typedAnswerField"
-            visible: root.quiz && root.quiz.effectiveMode === 2 && !root.quiz.answered
+        // type: the answer field until answered, a fresh one for each question
+        Loader {
+            active: root.quiz && root.quiz.effectiveMode === 2 && !root.quiz.answered
+            visible: active
             Layout.fillWidth: true
-            busy: root.quiz ? root.quiz.loading : true
-            onSubmitted: (text) => root.quiz.submitTyped(text)
+            sourceComponent: TypedAnswerField {
+                objectName: "typedAnswerField"
+                busy: root.quiz ? root.quiz.loading : true
+                onSubmitted: (text) => root.quiz.submitTyped(text)
+            }
         }
 
         // find: the hint until answered
