@@ -34,7 +34,10 @@ StampedMap<ojson> objectsFromJson(const ojson& json) { return stampedMapFromJson
 
 }  // namespace
 
-ViewMemory::ViewMemory(prefs::StoreRef prefs, StampClock clock) : prefs_(std::move(prefs)), clock_(std::move(clock)) {}
+ViewMemory::ViewMemory(prefs::StoreRef prefs, StampClock clock)
+    : prefs_(std::move(prefs)), clock_(std::move(clock)), slot_(QStringLiteral("ViewMemory"), prefKey) {
+  slot_.attach(prefs_);
+}
 
 ViewMemory& ViewMemory::instance() {
   if (!current()) current() = new ViewMemory();
@@ -55,10 +58,8 @@ void ViewMemory::put(const QString& key, const ojson& object) {
 }
 
 void ViewMemory::save() {
-  if (prefs_) {
-    const prefs::WriteResult r = prefs_->setString(prefKey, QString::fromStdString(toJson(states_).dump()));
-    if (!r) log::line(QStringLiteral("ViewMemory"), QStringLiteral("save failed ") + r.error);
-  }
+  // A failed write is logged by the slot and written again at the next change.
+  if (prefs_) slot_.writeString(QString::fromStdString(toJson(states_).dump()));
   emit changed();
 }
 
@@ -76,9 +77,13 @@ std::optional<QString> ViewMemory::lastHumanModel() const {
 
 void ViewMemory::restore(const QString& text) {
   const ojson doc = ojson::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) return;
+  if (!doc.is_object()) {
+    slot_.hold(QStringLiteral("not a JSON object"));
+    return;
+  }
   const StampedMap<ojson> read = objectsFromJson(doc);
   for (const auto& [key, stamped] : read.entries()) states_.put(key, stamped);
+  if (read.size() != doc.size()) slot_.hold(QStringLiteral("entries that are not stamped views"));
 }
 
 ojson ViewMemory::exportDoc() const { return ojson{{"views", toJson(states_)}}; }
@@ -132,7 +137,10 @@ QFuture<void> loadViewMemory() {
     auto* memory = new ViewMemory(prefs);
     if (prefs) {
       try {
-        if (const auto text = prefs->getString(ViewMemory::prefKey)) memory->restore(*text);
+        if (const auto text = prefs->getString(ViewMemory::prefKey))
+          memory->restore(*text);
+        else if (prefs->contains(ViewMemory::prefKey))
+          memory->holdStored(QStringLiteral("not a text"));
       } catch (...) {
         // Unreadable stored views: the memory starts empty.
       }

@@ -16,6 +16,7 @@
 
 #include "app/viewer/model_choice.h"
 #include "app/atlas/shared_view.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 #include "platform/prefs/preference_store.h"
 
@@ -50,8 +51,11 @@ class ViewMemory : public QObject {
   std::optional<QString> lastHumanModel() const;
 
   // Adds the entries of a stored "views.v1" text; a text that does not read as an object
-  // of stamped objects adds what can be read and nothing else.
+  // of stamped objects adds what can be read, and the stored text is kept aside (under
+  // "unread.views.v1") before it is first overwritten.
   void restore(const QString& text);
+  // The stored value cannot be read at all (it is not a text); it is kept aside the same way.
+  void holdStored(const QString& what) { slot_.hold(what); }
 
   // {"views": the stamped map in JSON form}.
   ojson exportDoc() const;
@@ -75,6 +79,7 @@ class ViewMemory : public QObject {
   prefs::StoreRef prefs_;
   StampClock clock_;
   StampedMap<ojson> states_;
+  userdata::PrefSlot slot_;
 };
 
 // The app-wide view memory (ViewMemory::instance).

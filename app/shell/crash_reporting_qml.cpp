@@ -18,6 +18,13 @@ CrashReportingHolder* CrashReportingHolder::create(QQmlEngine*, QJSEngine*) {
 
 bool CrashReportingHolder::enabled() const { return CrashReporting::instance().enabled(); }
 bool CrashReportingHolder::started() const { return CrashReporting::instance().started(); }
+bool CrashReportingHolder::available() const {
+#if VELTRISA_CRASH_REPORTS_BUILT
+  return !crashReportAddress().isEmpty();
+#else
+  return false;
+#endif
+}
 QString CrashReportingHolder::supportId() const { return CrashReporting::instance().supportIdText(); }
 void CrashReportingHolder::setEnabled(bool value) { CrashReporting::instance().setEnabled(value); }
 

@@ -113,6 +113,14 @@ std::vector<ScrubRule> buildRules() {
                      const QString text = m.captured(0);
                      return text.contains(hexDigit) && parsesAsIpv6(text) ? QStringLiteral("[ip]") : text;
                    }});
+  // 13. API keys that announce themselves by a well-known prefix (live and test keys,
+  //     personal access tokens, chat bot tokens, cloud access key ids), however short.
+  rules.push_back({compile(QStringLiteral(R"re((?<![A-Za-z0-9_])(?:(?:sk|pk|rk)_(?:live|test)_|whsec_|gh[pousr]_|github_pat_|glpat-|xox[abposr]-|AKIA|ASIA|AIza|npm_|pypi-)[A-Za-z0-9_-]{8,})re"), false),
+                   fixed(QStringLiteral("[key]"))});
+  // 14. Home folders carry the user's name (our own error messages quote paths): the name
+  //     goes, the rest of the path stays.
+  rules.push_back({compile(QStringLiteral(R"re((?<![A-Za-z0-9_])((?:/home|/Users)/|[A-Za-z]:(?:\\+|/)Users(?:\\+|/))([^/\\\s"'<>]+))re"), true),
+                   [](const Match& m) { return m.captured(1) + QStringLiteral("[user]"); }});
   return rules;
 }
 
@@ -167,12 +175,18 @@ std::string textOf(const Json& obj, const char* key) {
 
 }  // namespace
 
+namespace {
+const QString kSecretKeyWords = QStringLiteral(
+    ".*(?:password|passwd|passphrase|secret|token|api_?key|authorization|cookie|credential|private_?key|signature|"
+    "session_?id).*");
+}  // namespace
+
 PrivacyScrubber::PrivacyScrubber()
-    : keyPattern_(compile(
-          QStringLiteral("^(?:.*(?:password|passwd|passphrase|secret|token|api_?key|authorization|cookie|credential|"
-                         "private_?key|signature|session_?id).*|e-?mail|phone(?:_?number)?|ip|ip_?address|address|"
-                         "url|uri|query|user|user_?name)$"),
-          true)) {}
+    : keyPattern_(compile(QStringLiteral("^(?:") + kSecretKeyWords +
+                              QStringLiteral("|e-?mail|phone(?:_?number)?|ip|ip_?address|address|url|uri|query|user|"
+                                             "user_?name)$"),
+                          true)),
+      secretKeyPattern_(compile(QStringLiteral("^(?:") + kSecretKeyWords + QStringLiteral(")$"), true)) {}
 
 const std::vector<ScrubRule>& PrivacyScrubber::scrubRules() {
   static const std::vector<ScrubRule> rules = buildRules();
@@ -196,16 +210,27 @@ std::string PrivacyScrubber::scrubText(const std::string& text) const {
   return scrubText(QString::fromStdString(text)).toStdString();
 }
 
-bool PrivacyScrubber::keyChecksApply(const QString& path) const {
-  if (path.isEmpty()) return false;
+PrivacyScrubber::KeyChecks PrivacyScrubber::keyChecksApply(const QString& path) const {
+  if (path.isEmpty()) return KeyChecks::none;
   const QStringList segments = path.split(QLatin1Char('.'));
+  // The client's own contexts describe the device and the app: their plain names (a URL,
+  // an address) are kept, but a key that names a secret is filtered there too.
   if (segments.first() == QLatin1String("contexts") && segments.size() >= 2 &&
       unfilteredContexts().contains(segments.at(1)))
-    return false;
+    return KeyChecks::secretsOnly;
   static const QSet<QString> identityTrees = {QStringLiteral("exception"), QStringLiteral("threads"),
                                               QStringLiteral("user")};
-  if (identityTrees.contains(segments.first()) && segments.last() != QLatin1String("vars")) return false;
-  return true;
+  if (identityTrees.contains(segments.first()) && segments.last() != QLatin1String("vars")) return KeyChecks::none;
+  return KeyChecks::all;
+}
+
+bool PrivacyScrubber::sensitiveKey(const QString& key, KeyChecks checks) const {
+  switch (checks) {
+    case KeyChecks::none: return false;
+    case KeyChecks::secretsOnly: return secretKeyPattern_.match(key).hasMatch();
+    case KeyChecks::all: return keyPattern_.match(key).hasMatch();
+  }
+  return false;
 }
 
 PrivacyScrubber::Json PrivacyScrubber::scrubValue(const Json& value, const QString& path,
@@ -218,7 +243,7 @@ PrivacyScrubber::Json PrivacyScrubber::scrubValue(const Json& value, const QStri
   }
   if (!value.is_object()) return value;
 
-  const bool checkKeys = keyChecksApply(path);
+  const KeyChecks checks = keyChecksApply(path);
   Json out = Json::object();
   for (auto it = value.begin(); it != value.end(); ++it) {
     const QString k = QString::fromStdString(it.key());
@@ -231,7 +256,8 @@ PrivacyScrubber::Json PrivacyScrubber::scrubValue(const Json& value, const QStri
       out[it.key()] = v;
     } else if (structuralKeys().contains(k) && !v.is_object() && !v.is_array()) {
       out[it.key()] = v;
-    } else if (checkKeys && v.is_string() && !v.get<std::string>().empty() && keyPattern_.match(k).hasMatch()) {
+    } else if (!v.is_null() && !(v.is_string() && v.get<std::string>().empty()) && sensitiveKey(k, checks)) {
+      // Whatever the value under a sensitive key is (a text, a number, a whole object), it goes.
       out[scrubText(k).toStdString()] = kFiltered.toStdString();
     } else {
       out[scrubText(k).toStdString()] = scrubValue(v, p, keep);

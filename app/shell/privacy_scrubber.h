@@ -1,7 +1,8 @@
 #pragma once
 // The privacy scrubber: every crash-report event and breadcrumb passes it before it may
 // leave the device. Values under sensitive keys become "[Filtered]"; every text is run
-// through twelve rules that cut credentials, tokens, addresses and the like out of it.
+// through fourteen rules that cut credentials, tokens, API keys, addresses, the user's name
+// in home folder paths and the like out of it.
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -27,7 +28,7 @@ class PrivacyScrubber {
 
   // The sensitive-key pattern (case-insensitive, whole key), compiled once per scrubber.
   const QRegularExpression& keyPattern() const { return keyPattern_; }
-  // The twelve text rules, in the order they are applied; built once per process.
+  // The fourteen text rules, in the order they are applied; built once per process.
   static const std::vector<ScrubRule>& scrubRules();
 
   QString scrubText(const QString& text) const;
@@ -45,8 +46,13 @@ class PrivacyScrubber {
   static const QSet<QString>& eventKeepPaths();
 
  private:
-  bool keyChecksApply(const QString& path) const;
+  // Which keys of a map at a path are filtered: none, only those naming a secret
+  // (password, token, ...), or every sensitive key.
+  enum class KeyChecks { none, secretsOnly, all };
+  KeyChecks keyChecksApply(const QString& path) const;
+  bool sensitiveKey(const QString& key, KeyChecks checks) const;
   QRegularExpression keyPattern_;
+  QRegularExpression secretKeyPattern_;
 };
 
 inline const QString kFiltered = QStringLiteral("[Filtered]");

@@ -2,9 +2,11 @@
 
 #include <QQmlEngine>
 
+#include "app/shell/app_localizations.h"
 #include "app/shell/crash_reporting.h"
 #include "app/shell/screen_routes.h"
 #include "platform/log/log.h"
+#include "platform/prefs/preference_store.h"
 
 namespace veltrisa {
 
@@ -22,6 +24,22 @@ void RootNavigator::setMounted(bool mounted) {
   if (mounted == mounted_) return;
   mounted_ = mounted;
   emit mountedChanged();
+  // Trouble with the stored data is told once, as a snack, while there is a page to show
+  // it on; what happens before waits for the page.
+  if (mounted)
+    prefs::setTroubleListener([this](prefs::Trouble trouble, const QString&) {
+      // Queued: the page may still be connecting its snack bar.
+      QMetaObject::invokeMethod(
+          this,
+          [this, trouble] {
+            const CatalogRef l10n = catalogOf();
+            showSnack(trouble == prefs::Trouble::writeFailed ? l10n->storageSaveFailedSnack()
+                                                             : l10n->storageDamagedKeptAsideSnack());
+          },
+          Qt::QueuedConnection);
+    });
+  else
+    prefs::setTroubleListener(nullptr);
   if (!mounted) {
     // Pages that can no longer close answer false.
     auto pending = std::move(pending_);

@@ -185,6 +185,16 @@ void HumanQuizState::setModeValue(int value) {
   showQuestion();
 }
 
+void HumanQuizState::setModeFrom(const QVariant& mode) {
+  if (mode.typeId() == QMetaType::QString) {
+    if (const auto m = parseEnum<QuizMode>(mode.toString())) setModeValue(int(*m));
+    return;
+  }
+  bool ok = false;
+  const int v = mode.toInt(&ok);
+  if (ok) setModeValue(v);
+}
+
 void HumanQuizState::next() {
   if (isFinished()) return;
   const std::optional<Limb> before = currentItem() ? std::optional<Limb>(currentItem()->limb()) : std::nullopt;

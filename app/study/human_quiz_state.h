@@ -83,6 +83,8 @@ class HumanQuizState : public QObject {
   Q_INVOKABLE void choose(int optionIndex);
   Q_INVOKABLE void submitTyped(const QString& text);
   Q_INVOKABLE void setModeValue(int mode);
+  // A mode by its number or its name ("name", "find", "type"), as routes hand it over.
+  Q_INVOKABLE void setModeFrom(const QVariant& mode);
   Q_INVOKABLE void next();
   Q_INVOKABLE void openReference();
 

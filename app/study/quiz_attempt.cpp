@@ -6,17 +6,21 @@
 #include <memory>
 
 #include "app/shell/async.h"
-#include "app/shell/root_navigator.h"
+#include "app/shell/screen_launchers.h"
 
 namespace veltrisa {
 
 namespace {
+std::vector<StudyItemRef> refsOf(const std::vector<StudyItem>& items) {
+  std::vector<StudyItemRef> out;
+  for (const StudyItem& i : items)
+    out.push_back({i.key(), i.animalRecord() ? i.animalRecord()->species : QString(), QString()});
+  return out;
+}
 // The human quiz page as a route of the root navigator; finishes when it closes.
 QFuture<void> pushHumanQuizRoute(const QString& title, const std::vector<StudyItem>& items, QuizMode mode) {
-  const QVariantMap args{{QStringLiteral("title"), title},
-                         {QStringLiteral("mode"), int(mode)},
-                         {QStringLiteral("itemKeys"), keysOf(items)}};
-  return RootNavigator::instance().push(QStringLiteral("human-quiz"), args).then([](const QVariant&) {});
+  return ScreenLaunchers::startQuizForItems(QCoreApplication::instance(), title, refsOf(items), mode)
+      .then([](const LaunchOutcome&) {});
 }
 }  // namespace
 
@@ -26,10 +30,6 @@ QuizAttemptPages& QuizAttemptPages::instance() {
   return pages;
 }
 
-QuizAttemptRunner& QuizAttemptRunner::instance() {
-  static QuizAttemptRunner runner;
-  return runner;
-}
 
 namespace {
 
@@ -119,16 +119,21 @@ QFuture<void> runQuizAttemptPages(AnsweredKeys answered, std::vector<StudyItem> 
 
 QFuture<QVariant> startQuizAttempt(const std::optional<QStringList>& activityPath, const std::vector<StudyItem>& items,
                                    const QString& title, const std::optional<QString>& assignmentId, QuizMode mode) {
-  QuizAttemptRunner::Body body = [items, title, mode](AnsweredKeys answered) {
-    return runQuizAttemptPages(std::move(answered), items, title, mode);
-  };
-  if (const auto& runner = QuizAttemptRunner::instance().runAssignmentAttempt)
-    return runner(activityPath, items, body, assignmentId);
+  (void)activityPath;  // activity reports go to a platform bridge that this platform lacks
   if (items.empty()) return QtFuture::makeReadyFuture(QVariant());
-  // No attempt runner: a tracker of the answered keys alone, for the time of the pages.
+  // The pages learn which items have answers from the answers themselves, as the tracker does.
   auto keys = std::make_shared<QSet<QString>>();
   const int listener = ReviewStore::addAnswerListener([keys](const QString& key, bool) { keys->insert(key); });
-  return body([keys] { return *keys; }).then([listener] {
+  const auto body = [items, title, mode, keys] { return runQuizAttemptPages([keys] { return *keys; }, items, title, mode); };
+  if (ScreenLaunchers::hooks().attemptTracker) {
+    return ScreenLaunchers::runAssignmentAttempt(refsOf(items), [body](std::shared_ptr<AttemptTracking>) { return body(); },
+                                                 assignmentId)
+        .then([listener](const std::optional<QVariant>& result) {
+          ReviewStore::removeAnswerListener(listener);
+          return result.value_or(QVariant());
+        });
+  }
+  return body().then([listener] {
     ReviewStore::removeAnswerListener(listener);
     return QVariant();
   });

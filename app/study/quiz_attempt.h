@@ -33,20 +33,10 @@ struct QuizAttemptPages {
 QFuture<void> runQuizAttemptPages(AnsweredKeys answered, std::vector<StudyItem> items, QString title, QuizMode mode,
                                   const QuizAttemptPages& pages = QuizAttemptPages::instance());
 
-// The attempt runner (the assignments' tracker, results and activity reports) as wired at
-// start-up: it runs the body with the attempt's tracker and completes with the attempt's
-// result, or an invalid value when nothing was answered.
-struct QuizAttemptRunner {
-  using Body = std::function<QFuture<void>(AnsweredKeys)>;
-  std::function<QFuture<QVariant>(const std::optional<QStringList>& activityPath, const std::vector<StudyItem>& items,
-                                  Body body, const std::optional<QString>& assignmentId)>
-      runAssignmentAttempt;
-  static QuizAttemptRunner& instance();
-};
-
-// Starts a tracked attempt: the attempt runner over the items with the attempt's pages as
-// its body. Without a runner wired the pages run with a tracker of answer keys alone and
-// the result is an invalid value.
+// Starts a tracked attempt: the app's attempt runner (the screen launchers' tracker of the
+// assignments) over the items with the attempt's pages as its body; completes with the
+// attempt's result, or an invalid value when nothing was answered. Without a tracker wired
+// the pages run all the same and the result is an invalid value.
 QFuture<QVariant> startQuizAttempt(const std::optional<QStringList>& activityPath, const std::vector<StudyItem>& items,
                                    const QString& title, const std::optional<QString>& assignmentId = std::nullopt,
                                    QuizMode mode = QuizMode::name);

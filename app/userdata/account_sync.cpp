@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/userdata/icloud_kv_sync.h"
+#include "app/userdata/json_fields.h"
 #include "platform/backend/futures.h"
 #include "platform/engine/ui_binding.h"
 #include "platform/log/log.h"
@@ -54,7 +55,8 @@ class SystemSyncClock : public SyncClock {
 
 std::exception_ptr failure(const QString& text) { return std::make_exception_ptr(std::runtime_error(text.toStdString())); }
 
-qint64 truncated(const ojson& n) { return n.is_number_float() ? static_cast<qint64>(std::trunc(n.get<double>())) : n.get<qint64>(); }
+// A version number as sent or stored; one outside the 64-bit range reads as 0.
+qint64 truncated(const ojson& n) { return userdata::truncatedOrZero(n); }
 
 AccountSync*& published() {
   static AccountSync* sync = nullptr;

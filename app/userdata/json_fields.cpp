@@ -24,7 +24,10 @@ std::int64_t intMember(const ojson& obj, const char* key, std::int64_t fallback)
 }
 
 std::int64_t truncatedOrZero(const ojson& v) {
-  if (v.is_number_unsigned()) return static_cast<std::int64_t>(v.get<std::uint64_t>());
+  if (v.is_number_unsigned()) {
+    const std::uint64_t u = v.get<std::uint64_t>();
+    return u <= std::uint64_t(INT64_MAX) ? static_cast<std::int64_t>(u) : 0;
+  }
   if (v.is_number_integer()) return v.get<std::int64_t>();
   if (v.is_number_float()) {
     const double d = v.get<double>();

@@ -22,8 +22,8 @@ const ojson& member(const ojson& obj, const char* key);
 // A whole number: absent or null give the fallback; a fractional number or another type
 // is a type failure.
 std::int64_t intMember(const ojson& obj, const char* key, std::int64_t fallback = 0);
-// Any number truncated towards zero; not a number (or absent) gives 0. For merges, which
-// read leniently.
+// Any number truncated towards zero; not a number (or absent), or one outside the signed
+// 64-bit range, gives 0. For merges, which read leniently.
 std::int64_t truncatedOrZero(const ojson& v);
 // A text, or none for absent/null; another type is a type failure.
 std::optional<QString> textMember(const ojson& obj, const char* key);

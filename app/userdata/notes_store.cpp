@@ -78,8 +78,6 @@ std::optional<Pin> pinFromJson(const QString& id, const ojson& obj) {
   if ((!label.is_null() && !label.is_string()) || (!note.is_null() && !note.is_string())) return std::nullopt;
   const ojson& created = member(obj, "created");
   if (!created.is_number()) return std::nullopt;
-  const double createdMs = created.get<double>();
-  if (!std::isfinite(createdMs)) return std::nullopt;
   const ojson& surface = member(obj, "surface");
   if (!surface.is_null() && !surface.is_boolean()) return std::nullopt;
   Pin pin;
@@ -91,8 +89,8 @@ std::optional<Pin> pinFromJson(const QString& id, const ojson& obj) {
   pin.z = p[2].get<double>();
   pin.label = label.is_string() ? userdata::qstr(label) : QString();
   pin.note = note.is_string() ? userdata::qstr(note) : QString();
-  pin.createdMs =
-      created.is_number_float() ? static_cast<std::int64_t>(std::trunc(createdMs)) : userdata::truncatedOrZero(created);
+  // Guarded: a time outside the 64-bit range reads as 0 rather than overflowing.
+  pin.createdMs = userdata::truncatedOrZero(created);
   pin.surface = surface.is_boolean() ? surface.get<bool>() : true;
   return pin;
 }

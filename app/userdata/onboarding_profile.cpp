@@ -54,6 +54,8 @@ ojson OnboardingProfile::toJson() const {
   j["reminder"] = reminder_;
   j["reminderAt"] = reminderAt_.hour() * 60 + reminderAt_.minute();
   j["startHereDone"] = startHereDone_;
+  // Written only once the offer was closed, so the record of everyone else stays as it was.
+  if (planOfferHidden_) j["planOfferHidden"] = true;
   return j;
 }
 
@@ -78,6 +80,7 @@ std::optional<QString> OnboardingProfile::restore(const ojson& record) {
       if (m >= 0 && m < 1440) reminderAt_ = QTime(int(m) / 60, int(m) % 60);
     }
     startHereDone_ = userdata::boolMember(record, "startHereDone");
+    planOfferHidden_ = userdata::boolMember(record, "planOfferHidden");
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   }

@@ -32,6 +32,8 @@ class OnboardingProfile : public QObject {
   bool reminder() const { return reminder_; }
   QTime reminderAt() const { return reminderAt_; }
   bool startHereDone() const { return startHereDone_; }
+  // The today page's study plan offer was closed.
+  bool planOfferHidden() const { return planOfferHidden_; }
   bool wantsDailyReview() const { return intent_ == AppIntent::learn && goal_ != DailyGoal::none; }
 
   // Field setters, for edits; they neither save nor notify.
@@ -43,6 +45,7 @@ class OnboardingProfile : public QObject {
   void setReminder(bool v) { reminder_ = v; }
   void setReminderAt(QTime v) { reminderAt_ = v; }
   void setStartHereDone(bool v) { startHereDone_ = v; }
+  void setPlanOfferHidden(bool v) { planOfferHidden_ = v; }
 
   using Edit = std::function<void(OnboardingProfile&)>;
   // Applies the edit, then saves.
@@ -69,6 +72,7 @@ class OnboardingProfile : public QObject {
   bool reminder_ = false;
   QTime reminderAt_{19, 0};
   bool startHereDone_ = false;
+  bool planOfferHidden_ = false;
 };
 
 OnboardingProfile::Edit intentLearnEdit();

@@ -79,7 +79,12 @@ SettingsFields syncedSettingFields(const SyncedSettingsAccess& a) {
 }
 
 SettingsSyncDoc::SettingsSyncDoc(prefs::StoreRef prefs, SettingsSources sources, StampClock clock)
-    : prefs_(std::move(prefs)), sources_(std::move(sources)), clock_(std::move(clock)) {}
+    : prefs_(std::move(prefs)),
+      slot_(QStringLiteral("SettingsSync"), prefKey),
+      sources_(std::move(sources)),
+      clock_(std::move(clock)) {
+  slot_.attach(prefs_);
+}
 
 SettingsSyncDoc* SettingsSyncDoc::instance() { return current(); }
 
@@ -91,15 +96,23 @@ const SettingsField* SettingsSyncDoc::field(const QString& name) const {
 
 void SettingsSyncDoc::restore() {
   if (!prefs_) return;
+  // An unreadable document starts with what could be read.
   try {
     const auto stored = prefs_->getString(prefKey);
-    if (!stored) return;
+    if (!stored) {
+      if (prefs_->contains(prefKey)) slot_.hold(QStringLiteral("not a text"));
+      return;
+    }
     const ojson doc = ojson::parse(stored->toStdString(), nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_object()) return;
+    if (!doc.is_object()) {
+      slot_.hold(QStringLiteral("not a JSON object"));
+      return;
+    }
     const StampedMap<ojson> read = stampedMapFromJson<ojson>(doc, anyValue);
     for (const auto& [key, s] : read.entries()) stamps_.put(key, s);
-  } catch (...) {
-    // An unreadable document starts with what could be read.
+    if (read.size() != doc.size()) slot_.hold(QStringLiteral("entries that are not stamped values"));
+  } catch (const std::exception& e) {
+    slot_.hold(QString::fromUtf8(e.what()));
   }
 }
 
@@ -132,9 +145,9 @@ void SettingsSyncDoc::collect() {
 }
 
 void SettingsSyncDoc::save() {
+  // A failed write is logged by the slot and written again at the next change.
   if (!prefs_) return;
-  const auto r = prefs_->setString(prefKey, QString::fromStdString(stampedMapToJson<ojson>(stamps_, identity).dump()));
-  if (!r) log::line(QStringLiteral("SettingsSync"), QStringLiteral("save failed ") + r.error);
+  slot_.writeString(QString::fromStdString(stampedMapToJson<ojson>(stamps_, identity).dump()));
 }
 
 ojson SettingsSyncDoc::exportDoc() {

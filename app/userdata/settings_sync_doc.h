@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/shell/enums.h"
+#include "platform/prefs/pref_slot.h"
 #include "app/userdata/stamped.h"
 #include "platform/prefs/preference_store.h"
 
@@ -74,7 +75,9 @@ class SettingsSyncDoc : public QObject {
   // The app-wide document; null until start-up has created it.
   static SettingsSyncDoc* instance();
 
-  // Adds the entries of the stored document to the stamps; failures are ignored.
+  // Adds the entries of the stored document to the stamps. What cannot be read is left
+  // out, and the stored value is kept aside (under "unread.sync.settings.v1") before it is
+  // first overwritten.
   void restore();
   // Stamps the values that changed since they were last recorded (time 0 on the first
   // collect after the document is built); saves and notifies when anything was recorded.
@@ -100,6 +103,7 @@ class SettingsSyncDoc : public QObject {
   const SettingsField* field(const QString& name) const;
 
   prefs::StoreRef prefs_;
+  userdata::PrefSlot slot_;
   SettingsSources sources_;
   StampClock clock_;
   StampedMap<ojson> stamps_;

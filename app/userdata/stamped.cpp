@@ -1,5 +1,7 @@
 #include "app/userdata/stamped.h"
 
+#include "app/userdata/json_fields.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -16,10 +18,10 @@ std::int64_t stampTime(const ojson& entry) {
   auto it = entry.find("t");
   if (it == entry.end() || it->is_null()) return 0;
   if (!it->is_number()) throw std::runtime_error("stamped entry time is not a number");
-  if (it->is_number_float()) return static_cast<std::int64_t>(std::trunc(it->get<double>()));
-  if (it->is_number_unsigned()) return static_cast<std::int64_t>(it->get<std::uint64_t>());
-  return it->get<std::int64_t>();
+  return stampTimeOf(*it);
 }
+
+std::int64_t stampTimeOf(const ojson& t) { return userdata::truncatedOrZero(t); }
 
 bool stampedEntryWins(const ojson& a, const ojson& b) {
   const std::int64_t ta = stampTime(a), tb = stampTime(b);

@@ -80,6 +80,10 @@ ojson stampedMapToJson(const StampedMap<T>& map, const std::function<ojson(const
   return out;
 }
 
+// A stamp's "t" as whole milliseconds, truncated towards zero. A number outside the 64-bit
+// range (a damaged or hostile document) reads as 0, the same on every device.
+std::int64_t stampTimeOf(const ojson& t);
+
 // Reads a stamped map; malformed entries are skipped one by one. `decode` answers none when
 // the value is of the wrong shape.
 template <typename T>
@@ -92,7 +96,7 @@ StampedMap<T> stampedMapFromJson(const ojson& json, const std::function<std::opt
     std::int64_t t = 0;
     if (auto ti = e.find("t"); ti != e.end() && !ti->is_null()) {
       if (!ti->is_number()) continue;
-      t = ti->is_number_float() ? static_cast<std::int64_t>(std::trunc(ti->get<double>())) : ti->get<std::int64_t>();
+      t = stampTimeOf(*ti);
     }
     auto vi = e.find("v");
     if (vi == e.end() || vi->is_null()) {

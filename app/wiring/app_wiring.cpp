@@ -9,7 +9,8 @@
 
 namespace veltrisa {
 
-void installScreenTable();  // screen_table.cpp
+void installScreenTable();    // screen_table.cpp
+void installLauncherHooks();  // launcher_hooks.cpp
 
 void installAppWiring() {
   installAppNameSources();
@@ -24,6 +25,7 @@ void installAppWiring() {
   // The daily review admits the learner's goal of new items a day.
   ReviewStore::dailyNewBudget = [] { return dailyGoalData(OnboardingProfile::instance().goal()).newMusclesPerDay; };
   installScreenTable();
+  installLauncherHooks();
 }
 
 }  // namespace veltrisa

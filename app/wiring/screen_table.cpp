@@ -13,10 +13,12 @@ void installScreenTable() {
       {QStringLiteral("quiz-setup"), QStringLiteral("QuizSetupPage")},
       {QStringLiteral("human-quiz"), QStringLiteral("HumanQuizPage")},
       {QStringLiteral("how-to"), QStringLiteral("HowToPage")},
+      {QStringLiteral("search"), QStringLiteral("SearchPage")},
+      {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
-      {ShellTab::today, QStringLiteral("PlaceholderPage")},
+      {ShellTab::today, QStringLiteral("TodayPage")},
       {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
       {ShellTab::learn, QStringLiteral("LearnStartPage")},
       {ShellTab::progress, QStringLiteral("PlaceholderPage")},

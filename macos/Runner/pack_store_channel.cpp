@@ -7,6 +7,8 @@
 #include <QStorageInfo>
 #include <QVariantMap>
 
+#include "platform/files/save_file.h"
+
 namespace veltrisa::runner {
 namespace {
 
@@ -45,13 +47,16 @@ std::optional<QString> excludeDirectoryFromBackup(const QString& path) {
   const QFileInfo dir(path);
   if (!dir.exists() || !dir.isDir())
     return QStringLiteral("The folder \u201C%1\u201D doesn\u2019t exist.").arg(dir.fileName());
-  QFile tag(QDir(path).filePath(QStringLiteral("CACHEDIR.TAG")));
-  if (tag.exists()) return std::nullopt;
-  if (!tag.open(QIODevice::WriteOnly))
-    return QStringLiteral("The folder \u201C%1\u201D couldn\u2019t be marked: %2").arg(dir.fileName(), tag.errorString());
-  tag.write("Signature: 8a477f597d28d172789f06886806bc55\n"
-            "# This folder holds downloaded model packs that can be fetched again.\n");
-  if (!tag.flush()) return tag.errorString();
+  const QString tag = QDir(path).filePath(QStringLiteral("CACHEDIR.TAG"));
+  static const QByteArray kTag =
+      "Signature: 8a477f597d28d172789f06886806bc55\n"
+      "# This folder holds downloaded model packs that can be fetched again.\n";
+  QFile existing(tag);
+  // A tag cut short by an earlier failed write does not count; it is written again.
+  if (existing.open(QIODevice::ReadOnly) && existing.read(kTag.size() + 1) == kTag) return std::nullopt;
+  existing.close();
+  if (const auto why = files::replaceFile(tag, kTag))
+    return QStringLiteral("The folder \u201C%1\u201D couldn\u2019t be marked: %2").arg(dir.fileName(), *why);
   return std::nullopt;
 }
 

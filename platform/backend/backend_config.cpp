@@ -1,8 +1,16 @@
 #include "platform/backend/backend_config.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace veltrisa::backend {
+namespace {
+bool isLoopbackHost(const QString& host) {
+  if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+  QHostAddress address;
+  return address.setAddress(host) && address.isLoopback();
+}
+}  // namespace
 
 QString BackendConfig::problem() const {
   if (baseUrl.isEmpty()) return QStringLiteral("no backend address configured");
@@ -11,6 +19,9 @@ QString BackendConfig::problem() const {
   if (!u.isValid() || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")) ||
       u.host().isEmpty())
     return QStringLiteral("the backend address is not an http(s) origin");
+  // Sign-in codes and session tokens travel to this address: plain http only on this machine.
+  if (u.scheme() == QLatin1String("http") && !isLoopbackHost(u.host()))
+    return QStringLiteral("plain http is only allowed for a loopback backend address");
   return {};
 }
 

@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/files/save_file.h"
 
 namespace veltrisa::crashreport {
 namespace {
@@ -29,9 +30,8 @@ QString ReportQueue::add(const std::string& eventId, const QByteArray& data, QSt
                            .arg(QString::fromStdString(eventId)) +
                        kSuffix;
   const QString path = dir_ + QLatin1Char('/') + name;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    return fail(QStringLiteral("cannot write ") + path);
+  if (const auto why = files::replaceFile(path, data))
+    return fail(QStringLiteral("cannot write ") + path + QStringLiteral(" (") + *why + QLatin1Char(')'));
   prune(path);
   return path;
 }

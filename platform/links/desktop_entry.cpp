@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "platform/files/save_file.h"
 
 namespace veltrisa::links {
 
@@ -54,9 +55,8 @@ bool ensureDesktopEntry(const QString& dir, const QString& program, QString* err
     if (error) *error = QStringLiteral("cannot create ") + dir;
     return false;
   }
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-    if (error) *error = out.errorString();
+  if (const auto why = files::replaceFile(path, text)) {
+    if (error) *error = *why;
     return false;
   }
   return true;

@@ -1,9 +1,16 @@
 #include "platform/links/link_intake.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QRegularExpression>
 
 #include "platform/log/log.h"
 
@@ -51,11 +58,64 @@ void LinkIntake::deliver(const QString& raw) {
   queue_.push_back(link);
 }
 
+namespace {
+
+const QString kLinks = QStringLiteral("Links");
+
+// A folder only this user can enter: ours, a real folder (not a link), no access for
+// group or others.
+bool isPrivateFolder(const QString& dir) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(dir).constData(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// The folder for this user's socket: the session's runtime folder, else a private folder
+// of our own in the temporary folder. Empty when neither can be had safely.
+QString socketFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && isPrivateFolder(runtime)) return runtime;
+  const QString own = QDir::tempPath() + QStringLiteral("/veltrisa-%1").arg(::geteuid());
+  ::mkdir(QFile::encodeName(own).constData(), 0700);
+  if (isPrivateFolder(own)) return own;
+  return {};
+}
+
+// The socket file at `path` (a full path) is a socket of this user.
+bool socketFileIsOurs(const QString& path, QString* why) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    *why = QStringLiteral("no socket");
+    return false;
+  }
+  if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
+    *why = QStringLiteral("the socket belongs to another user");
+    return false;
+  }
+  return true;
+}
+
+// The process at the other end of a connected local socket runs as this user.
+bool peerIsOurs(qintptr fd) {
+#ifdef SO_PEERCRED
+  struct ucred cred {};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return cred.uid == ::geteuid();
+#else
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (::getpeereid(int(fd), &uid, &gid) != 0) return false;
+  return uid == ::geteuid();
+#endif
+}
+
+}  // namespace
+
 QString LinkIntake::serverName() {
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty()) user = QStringLiteral("user");
-  user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-  return QStringLiteral("veltrisa-links-") + user;
+  const QString dir = socketFolder();
+  if (dir.isEmpty()) return {};
+  return dir + QStringLiteral("/veltrisa-links");
 }
 
 QStringList LinkIntake::linksIn(const QStringList& arguments) {
@@ -70,9 +130,26 @@ QStringList LinkIntake::linksIn(const QStringList& arguments) {
 }
 
 bool LinkIntake::forwardToRunning(const QStringList& links, const QString& name, int limitMs) {
+  if (name.isEmpty()) return false;
+  // Links (the sign-in callback among them) go only to a program of this same user.
+  if (QFileInfo(name).isAbsolute()) {
+    QString why;
+    if (!socketFileIsOurs(name, &why)) {
+      if (why != QLatin1String("no socket"))
+        log::line(kLinks, QStringLiteral("not handing links to ") + name + QStringLiteral(" (") + why +
+                              QStringLiteral("); starting normally"));
+      return false;
+    }
+  }
   QLocalSocket socket;
   socket.connectToServer(name, QIODevice::WriteOnly);
   if (!socket.waitForConnected(limitMs)) return false;
+  if (!peerIsOurs(socket.socketDescriptor())) {
+    socket.abort();
+    log::line(kLinks, QStringLiteral("not handing links to ") + name +
+                          QStringLiteral(" (it is served by another user); starting normally"));
+    return false;
+  }
   QByteArray message;
   for (const QString& l : links) message += l.trimmed().toUtf8().replace('\n', ' ') + '\n';
   if (message.isEmpty()) message = "\n";  // no link: just bring the running window forward
@@ -87,6 +164,10 @@ bool LinkIntake::listening() const { return server_ && server_->isListening(); }
 
 bool LinkIntake::listen(const QString& name) {
   if (listening()) return true;
+  if (name.isEmpty()) {
+    log::line(kLinks, QStringLiteral("no private folder for the socket; later starts open their own window"));
+    return false;
+  }
   if (!server_) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -99,7 +180,7 @@ bool LinkIntake::listen(const QString& name) {
   // (forwardToRunning found no one), so it is ours to replace.
   if (server_->serverError() == QAbstractSocket::AddressInUseError && QLocalServer::removeServer(name))
     return server_->listen(name);
-  log::line(QStringLiteral("Links"), QStringLiteral("cannot listen for other starts (") + server_->errorString() + ')');
+  log::line(kLinks, QStringLiteral("cannot listen for other starts (") + server_->errorString() + ')');
   return false;
 }
 

@@ -41,11 +41,13 @@ class LinkIntake : public QObject {
   bool listening() const;
   void close();
 
-  // The local socket's name for this user.
+  // The local socket of this user: a full path in the session's runtime folder (or a
+  // private folder of our own when there is none); empty when no private folder can be had.
   static QString serverName();
   // The link arguments of a command line (the program's name first).
   static QStringList linksIn(const QStringList& arguments);
-  // Hands the links (possibly none) to a running instance; true when one took them.
+  // Hands the links (possibly none) to a running instance; true when one took them. A
+  // socket of another user is never handed anything (logged; the caller starts normally).
   static bool forwardToRunning(const QStringList& links, const QString& name = serverName(), int limitMs = 1000);
 
   static constexpr int kMaxLinkChars = 16384;

@@ -13,19 +13,20 @@ void PrefSlot::hold(const QString& what) {
 
 bool PrefSlot::keepOriginal() {
   if (!held_ || kept_) return true;
-  const std::optional<QString> text = store_->getString(key_);
-  const std::optional<bool> flag = store_->getBool(key_);
+  std::optional<QString> text = store_->getString(key_);
+  const std::optional<bool> flag = store_->getBool(key_);  // a text never reads as a boolean
   if (!text && !flag) {
-    // Absent, or of a type this store interface cannot copy: there is nothing to move aside.
-    if (store_->contains(key_))
-      log::line(component_, key_ + QStringLiteral(" holds a value that cannot be copied aside; replacing it"));
-    kept_ = true;
-    return true;
+    // A value of another type (a number, an object) is kept aside as its JSON text.
+    text = store_->getJsonText(key_);
+    if (!text) {
+      kept_ = true;  // absent: there is nothing to move aside
+      return true;
+    }
   }
   for (int n = 1;; ++n) {
     const QString side = n == 1 ? sideKeyBase(key_) : QStringLiteral("unread.%1.").arg(n) + key_;
     if (!store_->contains(side)) {
-      const prefs::WriteResult r = text ? store_->setString(side, *text) : store_->setBool(side, *flag);
+      const prefs::WriteResult r = text ? store_->setString(side, *text) : store_->setBool(side, flag.value_or(false));
       if (!r) {
         log::line(component_, QStringLiteral("could not keep the unread ") + key_ + QStringLiteral(" (") + r.error +
                                   QStringLiteral("); not writing it, retrying at the next change"));

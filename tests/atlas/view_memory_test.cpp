@@ -64,7 +64,7 @@ TEST(ViewMemory, PutStampsSavesAndSkipsAnEqualObject) {
   log::setSink({});
   EXPECT_TRUE(memory.get(QStringLiteral("human:trunk")).has_value());
   ASSERT_EQ(logged.size(), 1);
-  EXPECT_TRUE(logged[0].startsWith(QStringLiteral("ViewMemory: save failed")));
+  EXPECT_TRUE(logged[0].startsWith(QStringLiteral("ViewMemory: could not write views.v1"))) << logged[0].toStdString();
 }
 
 TEST(ViewMemory, WithoutAPreferenceStoreItKeepsViewsInMemory) {
@@ -103,6 +103,43 @@ TEST(ViewMemory, LoaderReadsWhatItCanAndBecomesTheAppWideInstance) {
     EXPECT_EQ(prefs->getString(ViewMemory::prefKey), c.stored ? std::optional(QString::fromUtf8(c.stored)) : std::nullopt)
         << "reading never rewrites what is stored";
   }
+  prefs::reset();
+}
+
+// What could not be read is kept aside at the first save, never overwritten: a text that is
+// no document, entries that are no stamped views, a value that is not a text at all.
+TEST(ViewMemory, AnUnreadableStoredDocumentIsKeptAsideAtTheFirstSave) {
+  struct Case {
+    QVariant stored;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {QStringLiteral("{not json"), "{not json"},
+      {QStringLiteral("[1,2]"), "[1,2]"},
+      {QStringLiteral(R"({"human:whole":{"v":{"s":"whole"},"t":5},"animal:dog":{"v":"flat","t":6}})"),
+       R"({"human:whole":{"v":{"s":"whole"},"t":5},"animal:dog":{"v":"flat","t":6}})"},
+      {QVariant(7.0), "7"},
+  };
+  for (const Case& c : cases) {
+    auto prefs = std::make_shared<prefs::MemoryPreferenceStore>(QHash<QString, QVariant>{{ViewMemory::prefKey, c.stored}});
+    prefs::install(prefs);
+    ASSERT_TRUE(veltrisa::testing::waitFor(loadViewMemory()));
+    ViewMemory& loaded = ViewMemory::instance();
+    loaded.put(QStringLiteral("detail:heart"), ojson::parse(R"({"p":1})"));
+    EXPECT_EQ(prefs->getString(QStringLiteral("unread.views.v1")), QString::fromUtf8(c.kept)) << c.kept;
+    EXPECT_TRUE(stored(*prefs).contains("detail:heart")) << c.kept;
+    // Kept once: later saves write only the document.
+    const int writes = prefs->writeCount();
+    loaded.put(QStringLiteral("detail:heart"), ojson::parse(R"({"p":2})"));
+    EXPECT_EQ(prefs->writeCount(), writes + 1);
+  }
+  // A readable document is not copied anywhere.
+  auto prefs = std::make_shared<prefs::MemoryPreferenceStore>();
+  prefs->setString(ViewMemory::prefKey, R"({"human:whole":{"v":{"s":"whole"},"t":5}})");
+  prefs::install(prefs);
+  ASSERT_TRUE(veltrisa::testing::waitFor(loadViewMemory()));
+  ViewMemory::instance().put(QStringLiteral("detail:heart"), ojson::parse(R"({"p":1})"));
+  EXPECT_FALSE(prefs->contains(QStringLiteral("unread.views.v1")));
   prefs::reset();
 }
 

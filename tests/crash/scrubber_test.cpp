@@ -100,7 +100,7 @@ TEST(ScrubValue, FiltersSensitiveKeysWhereKeyChecksApply) {
   EXPECT_EQ(out["password"], "hunter2");                            // top level: text rules only
   EXPECT_EQ(out["sdk"]["name"], "password=hunter2");                // copied as it is
   EXPECT_EQ(out["extra"]["password"], "[Filtered]");
-  EXPECT_EQ(out["extra"]["token"], 42);                             // only texts are filtered by key
+  EXPECT_EQ(out["extra"]["token"], "[Filtered]");                   // a number under a sensitive key goes too
   EXPECT_EQ(out["extra"]["secret"], "");
   EXPECT_EQ(out["extra"]["id"], "[hex]");                           // "id" is not structural
   EXPECT_EQ(out["extra"]["type"], "password=x");                    // structural text stays
@@ -125,12 +125,102 @@ TEST(ScrubValue, FiltersSensitiveKeysWhereKeyChecksApply) {
   EXPECT_EQ(ex["stacktrace"]["frames"][0]["lineno"], 3);
 
   EXPECT_EQ(out["contexts"]["os"]["url"], "u");
-  EXPECT_EQ(out["contexts"]["qt"]["token"], "t");
+  EXPECT_EQ(out["contexts"]["qt"]["token"], "[Filtered]");  // a secret's name is filtered in every context
   EXPECT_EQ(out["contexts"]["custom"]["url"], "[Filtered]");
   EXPECT_EQ(out["tags"]["phone"], "[Filtered]");
   EXPECT_EQ(out["tags"]["screen"], "atlas");
   // Order of keys is kept.
   EXPECT_EQ(out.begin().key(), "event_id");
+}
+
+// Every kind of secret that can reach a report, placed where it would arrive: none of them
+// may leave the device. `kept` is what must survive around it, when anything.
+struct SecretCase {
+  const char* kind;
+  const char* event;
+  const char* secret;
+  const char* kept;
+};
+
+const SecretCase kSecrets[] = {
+    {"e-mail in a message", R"({"message": {"formatted": "mail jane.doe@example.org now"}})", "jane.doe@example.org",
+     "mail [email] now"},
+    {"bearer header", R"({"extra": {"log": "Authorization: Bearer abc123def456ghi"}})", "abc123def456ghi", nullptr},
+    {"bare bearer credential", R"({"extra": {"log": "sent Bearer 9f8e7d6c.5b4a3"}})", "9f8e7d6c.5b4a3", nullptr},
+    {"basic credential", R"({"extra": {"log": "Basic dXNlcjpwYXNzd29yZA=="}})", "dXNlcjpwYXNzd29yZA", nullptr},
+    {"json web token", R"({"message": {"formatted": "got eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjMifQ.sflKxwRJSMeKKF2QT4fw"}})",
+     "sflKxwRJSMeKKF2QT4fw", nullptr},
+    {"live API key", R"({"exception": {"values": [{"type": "E", "value": "key sk_live_4eC39HqLyjWDarjtT1zdp7dc refused"}]}})",
+     "4eC39HqLyjWDarjtT1zdp7dc", "key [key] refused"},
+    {"test API key", R"({"extra": {"note": "pk_test_TYooMQauvdEDq54NiTphI7jx"}})", "TYooMQauvdEDq54NiTphI7jx", nullptr},
+    {"access token prefix", R"({"extra": {"note": "ghp_16C7e42F292c6912E7710c838347Ae178B4a"}})",
+     "16C7e42F292c6912E7710c838347Ae178B4a", nullptr},
+    {"cloud access key id", R"({"extra": {"note": "id AKIAIOSFODNN7EXAMPLE used"}})", "IOSFODNN7EXAMPLE", nullptr},
+    {"IPv4 address", R"({"extra": {"peer": "from 203.0.113.42:443"}})", "203.0.113.42", nullptr},
+    {"IPv6 address", R"({"extra": {"peer": "from 2001:db8::8a2e:370:7334"}})", "2001:db8::8a2e:370:7334", nullptr},
+    {"URL query token", R"({"extra": {"link": "https://api.example.com/cb?code=SplxlOBeZQQYbYS6WxSbIA&state=x"}})",
+     "SplxlOBeZQQYbYS6WxSbIA", "https://api.example.com/cb?[Filtered]"},
+    {"URL user info", R"({"extra": {"link": "https://bob:hunter2@example.com/x"}})", "hunter2", nullptr},
+    {"URL fragment token", R"({"extra": {"link": "veltrisa app https://app.example/#access_token=abcdef123"}})",
+     "abcdef123", nullptr},
+    {"home folder path", R"({"exception": {"values": [{"type": "E", "value": "cannot open /home/janedoe/.local/share/x.json"}]}})",
+     "janedoe", "/home/[user]/.local/share/x.json"},
+    {"home folder of another system",
+     R"({"exception": {"values": [{"type": "E", "value": "at /Users/janedoe/Library/Veltrisa"}]}})", "janedoe",
+     "/Users/[user]/Library/Veltrisa"},
+    {"user folder with backslashes", R"({"extra": {"path": "C:\\Users\\janedoe\\AppData\\Roaming"}})", "janedoe",
+     R"(C:\\Users\\[user]\\AppData\\Roaming)"},
+    {"password assignment", R"({"message": {"formatted": "login password=hunter2x failed"}})", "hunter2x", nullptr},
+    {"cookie header", R"({"extra": {"log": "Cookie: sid=s3cr3tcookie"}})", "s3cr3tcookie", nullptr},
+    {"secret markup", R"({"extra": {"log": "<client_secret>xyz-987</client_secret>"}})", "xyz-987", nullptr},
+    {"password that is a number", R"({"extra": {"auth": {"password": 987654321}}})", "987654321", nullptr},
+    {"secret that is an object", R"({"extra": {"client_secret": {"value": "inner-secret-value"}}})", "inner-secret-value",
+     nullptr},
+    {"secret that is an array", R"({"extra": {"api_keys": ["key-one-value", "key-two-value"]}})", "key-one-value", nullptr},
+    {"token under the device context", R"({"contexts": {"device": {"push_token": "devicepushtoken1"}}})",
+     "devicepushtoken1", nullptr},
+    {"session id under the app context", R"({"contexts": {"app": {"session_id": "appsession77"}}})", "appsession77",
+     nullptr},
+    {"nested key deep in extra data", R"({"extra": {"a": {"b": [{"refresh_token": "rt-nested-1"}]}}})", "rt-nested-1",
+     nullptr},
+    {"phone number under a tag", R"({"tags": {"phone": "+49 30 7654321"}})", "7654321", nullptr},
+    {"long hexadecimal run", R"({"extra": {"h": "sum 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b"}})",
+     "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b", nullptr},
+};
+
+void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.kind; }
+
+class ScrubSecrets : public ::testing::TestWithParam<SecretCase> {};
+
+TEST_P(ScrubSecrets, NoneLeavesTheDevice) {
+  const PrivacyScrubber scrubber;
+  Event e;
+  e.body = Json::parse(GetParam().event);
+  e.body["event_id"] = "0123456789abcdef0123456789abcdef";
+  const std::string out = scrubber.scrubEvent(e).toJson().dump();
+  EXPECT_EQ(out.find(GetParam().secret), std::string::npos) << out;
+  if (GetParam().kept) {
+    EXPECT_NE(out.find(GetParam().kept), std::string::npos) << out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScrubSecrets, ::testing::ValuesIn(kSecrets), [](const auto& info) {
+  std::string n = info.param.kind;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
+
+TEST(ScrubValue, ThePlainNamesOfTheClientsContextsStayWhileSecretsGo) {
+  const PrivacyScrubber scrubber;
+  const Json out = scrubber.scrubValue(
+      Json::parse(R"({"contexts": {"device": {"address": "Main St", "auth_token": "t0k", "empty_secret": "",
+                                              "nothing_token": null}}})"),
+      QString());
+  EXPECT_EQ(out["contexts"]["device"]["address"], "Main St");
+  EXPECT_EQ(out["contexts"]["device"]["auth_token"], "[Filtered]");
+  EXPECT_EQ(out["contexts"]["device"]["empty_secret"], "");
+  EXPECT_TRUE(out["contexts"]["device"]["nothing_token"].is_null());
 }
 
 TEST(ScrubEvent, ScrubsFeedbackContactAddress) {
@@ -206,7 +296,7 @@ TEST(ScrubBreadcrumb, ScrubsMessageAndFiltersDataKeys) {
   const std::optional<Breadcrumb> out = scrubber.scrubBreadcrumb(b);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->body["message"], "login with token=[Filtered] from [ip]");
-  EXPECT_EQ(out->body["data"], Json::parse(R"({"url": "[Filtered]", "password": 5, "screen": "atlas"})"));
+  EXPECT_EQ(out->body["data"], Json::parse(R"({"url": "[Filtered]", "password": "[Filtered]", "screen": "atlas"})"));
   EXPECT_EQ(out->body["level"], "info");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,15 +39,60 @@ TEST(FilePreferences, KeepTypesAcrossReopen) {
   EXPECT_FALSE(s.contains("gone"));
 }
 
-TEST(FilePreferences, DamagedFileFailsToOpenAndIsNotOverwritten) {
+TEST(FilePreferences, ADamagedFileIsKeptAsideAndANewOneStarted) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("preferences.json");
+  const QByteArray damaged("{\"notes.v1\": \"precious\", trunc");
+  for (const QString& name : {path, dir.filePath("preferences.damaged-20260102-030405.json")}) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+  }
+  QList<prefs::Trouble> told;
+  prefs::setTroubleListener([&](prefs::Trouble t, const QString&) { told << t; });
+  told.clear();  // what earlier tests left waiting
+
+  prefs::FilePreferenceStore store(path);
+  EXPECT_TRUE(store.keys().isEmpty());
+  // What the learner does in this run is written to the new file, not kept in memory only.
+  ASSERT_TRUE(store.setString("notes.v1", "new"));
+  EXPECT_EQ(prefs::FilePreferenceStore(path).getString("notes.v1"), "new");
+  EXPECT_EQ(told, QList<prefs::Trouble>{prefs::Trouble::damagedKeptAside});
+  prefs::setTroubleListener(nullptr);
+
+  // The damaged file is kept whole beside it, under a name with the time; a name already
+  // taken is not overwritten.
+  const QStringList aside = QDir(dir.path()).entryList({"preferences.damaged-*.json"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(aside.size(), 2);
+  for (const QString& name : aside) EXPECT_EQ(readAll(dir.filePath(name)), damaged) << name.toStdString();
+  EXPECT_EQ(prefs::FilePreferenceStore::damagedCopyName(path, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+            dir.filePath("preferences.damaged-20260102-030405-2.json"));
+}
+
+TEST(FilePreferences, ATroubleBeforeAnyListenerWaitsForIt) {
+  prefs::setTroubleListener([](prefs::Trouble, const QString&) {});  // takes what earlier tests left
+  prefs::setTroubleListener(nullptr);
+  prefs::reportTrouble(prefs::Trouble::writeFailed, "disk full");
+  prefs::reportTrouble(prefs::Trouble::writeFailed, "disk full again");
+  QStringList told;
+  prefs::setTroubleListener([&](prefs::Trouble, const QString& detail) { told << detail; });
+  EXPECT_EQ(told, QStringList{"disk full"});
+  prefs::setTroubleListener(nullptr);
+}
+
+TEST(Preferences, AValueOfAnyTypeReadsAsItsJsonText) {
   QTemporaryDir dir;
   const QString path = dir.filePath("preferences.json");
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("{\"notes.v1\": \"precious\", trunc");
+  f.write(R"({"n": 5, "o": {"a": [1, "x"]}, "s": "say \"hi\"", "b": true})");
   f.close();
-  EXPECT_THROW(prefs::FilePreferenceStore{path}, std::runtime_error);
-  EXPECT_EQ(readAll(path), QByteArray("{\"notes.v1\": \"precious\", trunc"));
+  prefs::FilePreferenceStore s(path);
+  EXPECT_EQ(s.getJsonText("n"), "5");
+  EXPECT_EQ(s.getJsonText("o"), R"({"a":[1,"x"]})");
+  EXPECT_EQ(s.getJsonText("s"), R"("say \"hi\"")");
+  EXPECT_EQ(s.getJsonText("b"), "true");
+  EXPECT_EQ(s.getJsonText("absent"), std::nullopt);
 }
 
 TEST(FilePreferences, FailingWriteIsReported) {

@@ -7,6 +7,7 @@
 #include <QQuickView>
 #include <QTest>
 
+#include "app/shell/app_localizations.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
@@ -84,6 +85,34 @@ TEST_F(AppRootScreen, TheLearnerLayoutAppearsWhenTheIntentBecomesLearn) {
   EXPECT_EQ(item("tab-library"), nullptr);
   EXPECT_EQ(labelOf(item("tab-today")), "Today");
   OnboardingProfile::instance().update([](OnboardingProfile& p) { p.setIntent(std::nullopt); });
+}
+
+// Trouble with the stored data reaches the learner as a snack on the root page.
+TEST_F(AppRootScreen, StorageTroubleIsToldAsASnack) {
+  QQuickItem* snack = item("snackBar");
+  ASSERT_NE(snack, nullptr);
+  prefs::reportTrouble(prefs::Trouble::writeFailed, "No space left on device");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return snack->isVisible(); }));
+  EXPECT_EQ(snack->property("text").toString(), catalogOf()->storageSaveFailedSnack());
+  prefs::reportTrouble(prefs::Trouble::damagedKeptAside, "preferences.damaged-20260101-000000.json");
+  ASSERT_TRUE(veltrisa::testing::waitUntil(
+      [&] { return snack->property("text").toString() == catalogOf()->storageDamagedKeptAsideSnack(); }));
+
+  // Pictures to look at, when asked for: the message in a left-to-right, a right-to-left and
+  // a CJK language, narrow and wide.
+  if (!qEnvironmentVariableIsSet("VELTRISA_SCREENSHOT_DIR")) return;
+  for (const char* language : {"en", "ar", "ja"}) {
+    ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString(language))));
+    for (const QSize size : {QSize(900, 600), QSize(1600, 1000)}) {
+      view.resize(size);
+      prefs::reportTrouble(language == std::string("ja") ? prefs::Trouble::writeFailed : prefs::Trouble::damagedKeptAside,
+                           {});
+      QTest::qWait(300);
+      view.grabWindow().save(
+          veltrisa::testing::screenshotPath(QStringLiteral("snack-%1-%2.png").arg(language).arg(size.width())));
+    }
+  }
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(std::nullopt)));
 }
 
 TEST_F(AppRootScreen, TheSignInRouteAnswersFalseWhenClosedByHand) {

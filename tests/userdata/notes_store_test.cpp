@@ -166,6 +166,31 @@ TEST(PinJson, ReadsOnlyWellFormedPins) {
         R"({"limb":"upper","part":"x","p":[1,2,3]})",
         R"({"limb":"upper","part":"x","p":[1,2,3],"created":5,"surface":"no"})"})
     EXPECT_FALSE(pinFromJson("i", ojson::parse(bad))) << bad;
+  // A creation time out of range is read as 0, not converted with overflow.
+  for (const char* created : {"1e300", "-1e300", "18446744073709551615"})
+    EXPECT_EQ(pinFromJson("i", ojson::parse(std::string(R"({"limb":"upper","part":"x","p":[1,2,3],"created":)") +
+                                            created + "}"))
+                  ->createdMs,
+              0)
+        << created;
+}
+
+// A notes document stored as a number or an object is no text the store can read: at the
+// first change it is kept aside as its JSON text, not replaced.
+TEST_F(NotesStoreTest, ADocumentOfTheWrongTypeIsKeptAsideAsItsJsonText) {
+  struct Case {
+    QVariant stored;
+    const char* kept;
+  };
+  for (const Case& c : {Case{QVariant(5.0), "5"},
+                        Case{QVariant(QVariantMap{{"notes", QVariantMap{{"muscle:a", "a"}}}}), R"({"notes":{"muscle:a":"a"}})"}}) {
+    store = std::make_shared<prefs::MemoryPreferenceStore>(QHash<QString, QVariant>{{kNotesKey, c.stored}});
+    prefs::install(store);
+    NotesStore& s = loaded();
+    s.setNote("muscle:b", "b");
+    EXPECT_EQ(text("unread.notes.v1"), c.kept);
+    EXPECT_TRUE(ojson::parse(text(kNotesKey).toStdString())["notes"].contains("muscle:b"));
+  }
 }
 
 TEST_F(NotesStoreTest, NewIdsAreTheTimeAndARandomNumberInBase36) {

@@ -226,6 +226,35 @@ TEST(SettingsSyncDoc, RestoresTheStoredDocument) {
   EXPECT_EQ(broken.create()->stamps().find(QStringLiteral("goal"))->t, 0);
 }
 
+// A stored document the restore could not read whole is kept aside before the first save
+// overwrites it; a readable one is not copied.
+TEST(SettingsSyncDoc, AnUnreadableStoredDocumentIsKeptAsideAtTheFirstSave) {
+  struct Case {
+    QVariant stored;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {QStringLiteral("{oops"), "{oops"},
+      {QStringLiteral(R"({"goal":{"v":"light","t":70},"bad":3})"), R"({"goal":{"v":"light","t":70},"bad":3})"},
+      {QVariant(12.0), "12"},
+      {QStringLiteral(R"({"goal":{"v":"light","t":70}})"), nullptr},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.prefs = std::make_shared<prefs::MemoryPreferenceStore>(QHash<QString, QVariant>{{SettingsSyncDoc::prefKey, c.stored}});
+    SettingsSyncDoc* doc = f.create();
+    f.stores.classicRotate = true;
+    for (const auto& cb : f.stores.listeners) cb();  // a change is recorded and saved
+    EXPECT_TRUE(doc->stamps().find(QStringLiteral("classicRotate")));
+    EXPECT_EQ(f.stored()["classicRotate"]["v"], true);
+    if (c.kept) {
+      EXPECT_EQ(f.prefs->getString(QStringLiteral("unread.sync.settings.v1")), QString::fromUtf8(c.kept)) << c.kept;
+    } else {
+      EXPECT_FALSE(f.prefs->contains(QStringLiteral("unread.sync.settings.v1")));
+    }
+  }
+}
+
 TEST(SyncDocuments, ViewsDocumentFollowsTheAppWideViewMemory) {
   ViewMemory::install(new ViewMemory());
   const SyncDocument views = viewsSyncDocument();

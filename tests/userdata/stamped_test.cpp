@@ -81,4 +81,23 @@ TEST(Stamped, ReadingSkipsMalformedEntriesAndKeepsOrder) {
   EXPECT_EQ(back.dump(), R"({"b":{"v":"x","t":2},"a":{"v":null,"t":4},"c":{"v":"z","t":0}})");
 }
 
+// A time outside the 64-bit range (a damaged or hostile document) must not overflow the
+// conversion: it reads as 0 everywhere, so every device merges it the same way.
+TEST(Stamped, TimesOutOfRangeReadAsZero) {
+  for (const char* t : {"1e300", "-1e300", "1e19", "-9.3e18", "18446744073709551615", "9223372036854775808"}) {
+    const ojson entry = ojson::parse(std::string(R"({"v":"b","t":)") + t + "}");
+    EXPECT_EQ(veltrisa::stampTime(entry), 0) << t;
+    const auto map = veltrisa::stampedMapFromJson<ojson>(ojson{{"k", entry}},
+                                                         [](const ojson& j) { return std::optional<ojson>(j); });
+    ASSERT_EQ(map.size(), 1u) << t;
+    EXPECT_EQ(map.entries()[0].second.t, 0) << t;
+    // It loses to any entry stamped later, in both directions.
+    const ojson local = ojson::parse(R"({"k":{"v":"a","t":5}})");
+    EXPECT_EQ(veltrisa::mergeStampedMaps(local, ojson{{"k", entry}})["k"]["v"], "a") << t;
+    EXPECT_EQ(veltrisa::mergeStampedMaps(ojson{{"k", entry}}, local)["k"]["v"], "a") << t;
+  }
+  EXPECT_EQ(veltrisa::stampTime(ojson::parse(R"({"t":9223372036854775807})")), INT64_MAX);
+  EXPECT_EQ(veltrisa::stampTime(ojson::parse(R"({"t":-5.5})")), -5);
+}
+
 }  // namespace

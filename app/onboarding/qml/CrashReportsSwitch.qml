@@ -9,7 +9,7 @@ RowLayout {
     property string subtitleRunning
     property string subtitleOff
     spacing: 14
-    AppIcon { name: "health_and_safety"; outlined: true; color: Theme.slate }
+    AppIcon { objectName: "crash-reports-icon"; name: "health_and_safety"; outlined: true; color: Theme.slate }
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 2
@@ -23,7 +23,10 @@ RowLayout {
         }
     }
     AppSwitch {
-        checked: CrashReportingHolder.enabled
+        objectName: "crash-reports-toggle"
+        // Nothing can be sent without a service address: the switch shows off and stays still.
+        enabled: CrashReportingHolder.available
+        checked: CrashReportingHolder.available && CrashReportingHolder.enabled
         onToggled: CrashReportingHolder.setEnabled(checked)
     }
 }

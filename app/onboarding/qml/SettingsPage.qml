@@ -56,6 +56,7 @@ Rectangle {
 
             SettingsSectionHeader { label: L10n.settingsSupportSection }
             SurfaceCard {
+                objectName: "settings_support_card"
                 Layout.fillWidth: true
                 implicitHeight: supportColumn.implicitHeight + 32
                 ColumnLayout {

@@ -9,7 +9,7 @@ RowLayout {
     property string copyTooltip
     signal copyRequested()
     spacing: 14
-    AppIcon { name: "badge"; outlined: true; color: Theme.slate }
+    AppIcon { objectName: "support-id-icon"; name: "badge"; outlined: true; color: Theme.slate }
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 2

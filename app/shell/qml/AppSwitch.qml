@@ -5,10 +5,13 @@ import Veltrisa.App
 // A switch: navy track when on, outline grey when off, white thumb.
 Switch {
     id: control
+    // The control is as wide as its track, so that layouts keep the track inside their row.
+    implicitWidth: leftPadding + indicator.implicitWidth + rightPadding
+    implicitHeight: Math.max(topPadding + indicator.implicitHeight + bottomPadding, 28)
     indicator: Rectangle {
         implicitWidth: 48
         implicitHeight: 28
-        x: control.leftPadding
+        x: control.mirrored ? control.width - width - control.rightPadding : control.leftPadding
         y: parent.height / 2 - height / 2
         radius: 14
         color: control.checked ? Theme.navy : Theme.outline

@@ -1,6 +1,7 @@
 import QtQuick
 
-// A side pane of fixed width, a thin divider, and the main pane taking the rest.
+// A side pane of fixed width, a thin divider, and the main pane taking the rest. The side
+// pane is at the start of the reading direction (on the right in a mirrored layout).
 Item {
     id: pane
     property Component side
@@ -8,20 +9,25 @@ Item {
     property real sideWidth: 400
     Loader {
         id: sideLoader
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         width: pane.sideWidth
-        height: parent.height
         sourceComponent: pane.side
     }
     Rectangle {
-        x: pane.sideWidth
+        id: divider
+        anchors.left: sideLoader.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         width: 1
-        height: parent.height
         color: "#E3DFD6"
     }
     Loader {
-        x: pane.sideWidth + 1
-        width: parent.width - pane.sideWidth - 1
-        height: parent.height
+        anchors.left: divider.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         sourceComponent: pane.main
     }
 }

@@ -8,7 +8,10 @@ Rectangle {
     objectName: "humanQuizPage"
     color: Theme.paper
     property alias title: quizState.title
-    property alias mode: quizState.mode
+    // The mode by number or by name ("name", "find", "type").
+    property var mode: 0
+    onModeChanged: quizState.setModeFrom(mode)
+    Component.onCompleted: quizState.setModeFrom(mode)
     property alias itemKeys: quizState.itemKeys
     readonly property alias quiz: quizState
     signal closed()

@@ -1,0 +1,20 @@
+// What the screen launchers of the shell need of the rooms above it. Hooks whose owners are
+// not built yet stay empty: their operations are refused with a log line.
+#include "app/content/animal_content.h"
+#include "app/shell/screen_launchers.h"
+#include "app/userdata/onboarding_profile.h"
+
+namespace veltrisa {
+
+void installLauncherHooks() {
+  ScreenLaunchers::Hooks hooks;
+  hooks.animalContent = [] { return content::animalContent(); };
+  hooks.reminderTime = [] { return OnboardingProfile::instance().reminderAt(); };
+  hooks.reminderOn = [] { return OnboardingProfile::instance().reminder(); };
+  hooks.storeReminderTime = [](QTime t) {
+    OnboardingProfile::instance().update([t](OnboardingProfile& p) { p.setReminderAt(t); });
+  };
+  ScreenLaunchers::setHooks(std::move(hooks));
+}
+
+}  // namespace veltrisa
