@@ -12,6 +12,10 @@ void installScreenTable() {
       {QStringLiteral("settings"), QStringLiteral("SettingsPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
+      {QStringLiteral("onboarding"), QStringLiteral("OnboardingFlow")},
+      {QStringLiteral("study-plan"), QStringLiteral("StudyPlanFlow")},
+      {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
+      {QStringLiteral("help"), QStringLiteral("HelpPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
