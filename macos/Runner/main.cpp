@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
   window.awakeFromNib();
   window.show();
   QObject::connect(&veltrisa::links::LinkIntake::instance(), &veltrisa::links::LinkIntake::activationRequested, &window,
-                   [&window] { window.requestActivate(); });
+                   [&window] { window.bringToFront(); });
   return app.exec();
 }
