@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "app/content/course_catalog.h"
@@ -198,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"nothing", false, "ja", LearnerRole::trainer, LearnFocus::muscles, {}}));
 
 TEST(PacksOfCourse, TheCourseSpeciesReplaceTheDefaultAnimals) {
-  const auto catalog = content::CourseCatalog::read(content::Json::parse(R"({"courses":[{"id":"eq","title":"Horse",
-      "species":["horse"],"chapters":[{"id":"c1","title":"One","topics":[{"title":"T","items":["animal:horse.hoof","detail:nope"]}]}]}]})"));
+  const auto catalog = content::CourseCatalog::read(content::Json::parse(R"({"courses":[{"id":"eq","title":"Horse","mappedTo":"x",
+      "species":["horse"],"units":[{"id":"c1","title":"One","topics":[{"id":"t1","title":"T","items":["animal:horse.hoof","detail:nope"]}]}]}]})"));
   ASSERT_TRUE(catalog && !catalog->courses().empty());
   const content::Course* course = catalog->courses().front().get();
   EXPECT_EQ(packsForProfile({false, "en", LearnerRole::vet, LearnFocus::muscles, course, nullptr}), QStringList{"animal.horse"});
