@@ -133,7 +133,8 @@ int OnboardingFlowState::courseIndex() const {
 }
 
 QString OnboardingFlowState::reminderTime() const {
-  return QLocale::system().toString(OnboardingProfile::instance().reminderAt(), QLocale::ShortFormat);
+  return QLocale::system().toString(OnboardingProfile::instance().reminderAt(),
+                                 QLocale::system().timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss")));
 }
 
 QString OnboardingFlowState::pictureBase() {

@@ -85,7 +85,8 @@ bool SettingsPageState::reminderRowsShown() const {
 }
 bool SettingsPageState::reminderOn() const { return OnboardingProfile::instance().reminder(); }
 QString SettingsPageState::reminderTime() const {
-  return QLocale::system().toString(OnboardingProfile::instance().reminderAt(), QLocale::ShortFormat);
+  return QLocale::system().toString(OnboardingProfile::instance().reminderAt(),
+                                 QLocale::system().timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss")));
 }
 QString SettingsPageState::reminderProblem() const {
   const QString e = ReminderService::instance().lastError();
