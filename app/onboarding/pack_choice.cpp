@@ -1,6 +1,5 @@
 #include "app/onboarding/pack_choice.h"
 
-#include <QCoreApplication>
 
 #include "app/content/course_catalog.h"
 #include "app/content/detail_catalog.h"
@@ -95,24 +94,3 @@ void prefetchProfilePacks() {
 
 }  // namespace veltrisa
 
-namespace veltrisa {
-
-void watchWantedPacks() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  profilePacks() = packsForProfile();
-  auto recompute = [] {
-    const QStringList now = packsForProfile();
-    QStringList added;
-    for (const QString& id : now)
-      if (!profilePacks().contains(id)) added << id;
-    profilePacks() = now;
-    if (!added.isEmpty()) ScreenLaunchers::requestPacks(added);
-  };
-  QObject::connect(&OnboardingProfile::instance(), &OnboardingProfile::changed, qApp, recompute);
-  QObject::connect(&BodySexStore::instance(), &BodySexStore::changed, qApp, recompute);
-  QObject::connect(&LanguageSettings::instance(), &LanguageSettings::changed, qApp, recompute);
-}
-
-}  // namespace veltrisa

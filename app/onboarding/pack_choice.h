@@ -51,8 +51,3 @@ void prefetchProfilePacks();
 
 }  // namespace veltrisa
 
-namespace veltrisa {
-// Keeps the wanted packs in step: at start the profile's packs are taken as known; every
-// later change of the profile, the body model or the language asks for the new ids only.
-void watchWantedPacks();
-}  // namespace veltrisa

@@ -2,6 +2,7 @@
 // not built yet stay empty: their operations are refused with a log line.
 #include "app/content/animal_content.h"
 #include "app/onboarding/daily_reminder.h"
+#include "app/packs/pack_store.h"
 #include "app/shell/screen_launchers.h"
 #include "app/userdata/onboarding_profile.h"
 
@@ -16,7 +17,7 @@ void installLauncherHooks() {
     OnboardingProfile::instance().update([t](OnboardingProfile& p) { p.setReminderAt(t); });
   };
   hooks.enableDailyReminder = [](QTime t) { return QtFuture::makeReadyFuture(enableDailyReminder(t).name()); };
-  // requestPacks: connected by the packs room's wiring once the pack store exists.
+  hooks.requestPacks = [](const QStringList& ids) { return PackStore::instance().requestPacks(ids); };
   ScreenLaunchers::setHooks(std::move(hooks));
 }
 

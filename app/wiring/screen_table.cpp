@@ -10,12 +10,21 @@ void installScreenTable() {
       // route name            page component
       {QStringLiteral("sign-in"), QStringLiteral("SignInScreen")},
       {QStringLiteral("settings"), QStringLiteral("SettingsPage")},
+      {QStringLiteral("muscle"), QStringLiteral("MusclePage")},
+      {QStringLiteral("bone"), QStringLiteral("BonePage")},
+      {QStringLiteral("structure"), QStringLiteral("StructurePage")},
+      {QStringLiteral("landmark"), QStringLiteral("LandmarkPage")},
+      {QStringLiteral("condition"), QStringLiteral("ConditionPage")},
+      {QStringLiteral("conditions"), QStringLiteral("ConditionsPage")},
+      {QStringLiteral("system-structures"), QStringLiteral("SystemStructuresPage")},
+      {QStringLiteral("branches"), QStringLiteral("BranchSheetPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
       {QStringLiteral("onboarding"), QStringLiteral("OnboardingFlow")},
       {QStringLiteral("study-plan"), QStringLiteral("StudyPlanFlow")},
       {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
       {QStringLiteral("help"), QStringLiteral("HelpPage")},
+      {QStringLiteral("packs"), QStringLiteral("PackPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
