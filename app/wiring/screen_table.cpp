@@ -23,6 +23,10 @@ void installScreenTable() {
       {QStringLiteral("how-to"), QStringLiteral("HowToPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
+      {QStringLiteral("onboarding"), QStringLiteral("OnboardingFlow")},
+      {QStringLiteral("study-plan"), QStringLiteral("StudyPlanFlow")},
+      {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
+      {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
   });
   ScreenRoutes::instance().setTabPages({
