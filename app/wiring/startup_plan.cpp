@@ -5,6 +5,9 @@
 
 #include "app/userdata/body_sex_store.h"
 #include "app/userdata/onboarding_profile.h"
+#include "app/onboarding/daily_reminder.h"
+#include "app/onboarding/onboarding_route.h"
+#include "app/onboarding/pack_choice.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/animal_content.h"
 #include "app/content/body_catalog.h"
@@ -12,6 +15,9 @@
 #include "app/content/course_catalog.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/structure_catalog.h"
+#include "app/packs/pack_store.h"
+#include "app/packs/wanted_packs_watcher.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
 #include "app/wiring/app_wiring.h"
@@ -30,15 +36,36 @@
 #include "platform/engine/ui_binding.h"
 #include "platform/links/app_links.h"
 
+namespace veltrisa {
+void installDesktopReminder();  // reminder_wiring.cpp
+}  // namespace veltrisa
+
 namespace veltrisa::startup {
+
+namespace {
+// The content translation reads its tables through the pack store (bundle or installed
+// pack file) and downloads a missing animal text pack; pack names use its translations.
+void installPackSources() {
+  ContentSources s;
+  s.readAssetBytes = [](const QString& path) { return QtFuture::makeReadyFuture(PackStore::instance().readAssetBytes(path)); };
+  s.hasAsset = [](const QString& path) { return PackStore::instance().hasAsset(path); };
+  s.packOfAsset = [](const QString& path) -> std::optional<QString> {
+    if (const PackEntry* p = PackStore::instance().packOfAsset(path)) return p->id;
+    return std::nullopt;
+  };
+  s.download = [](const QString& id) { return PackStore::instance().download(id); };
+  ContentI18n::setSources(std::move(s));
+}
+}  // namespace
 
 Plan defaultPlan() {
   Plan p;
   installAppWiring();
+  installPackSources();
   p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.startAccount = [] { return AccountState::instance().start(); };
   p.loaders = {
-      // {QStringLiteral("loadPackStore"), &loadPackStore},
+      {QStringLiteral("loadPackStore"), &loadPackStore},
       {QStringLiteral("loadBodyCatalog"), &content::loadBodyCatalog},
       {QStringLiteral("loadStructureCatalog"), &content::loadStructureCatalog},
       {QStringLiteral("loadConditionCatalog"), &content::loadConditionCatalog},
@@ -67,13 +94,20 @@ Plan defaultPlan() {
     // Views saved but still waiting out their quiet time are written before the app goes.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { ViewMemory::flush(); });
     Theme::loadBrandFont();
+    installDesktopReminder();
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
+    showOnboardingIfNeeded();
   };
+  p.watchWantedPacks = [] { watchWantedPacks([] { return packsForProfile(); }); };
   p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };
   p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain(), settingsSyncDomain(), viewsSyncDomain()},
                           [] { ViewMemory::instance().flush(); }); };
+  p.restoreDailyReminder = [] {
+    restoreDailyReminder();
+    return QtFuture::makeReadyFuture();
+  };
   return p;
 }
 
