@@ -12,6 +12,10 @@ void installScreenTable() {
       {QStringLiteral("settings"), QStringLiteral("SettingsPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
+      {QStringLiteral("courses"), QStringLiteral("CoursesPage")},
+      {QStringLiteral("course-list"), QStringLiteral("CourseListPage")},
+      {QStringLiteral("course"), QStringLiteral("CoursePage")},
+      {QStringLiteral("course-unit"), QStringLiteral("CourseUnitPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown

@@ -10,6 +10,7 @@
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/course_catalog.h"
+#include "app/courses/course_store.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/change_counter.h"
@@ -52,7 +53,8 @@ Plan defaultPlan() {
       {QStringLiteral("loadGraphicsQualitySetting"), &loadGraphicsQualitySetting},
       {QStringLiteral("loadClassicRotateSetting"), &loadClassicRotateSetting},
       {QStringLiteral("loadCourseCatalog"), &content::loadCourseCatalog},
-      // course store, assignments and results join here
+      {QStringLiteral("loadCourseStore"), &loadCourseStore},
+      // assignments and results join here
       {QStringLiteral("loadViewMemory"), &loadViewMemory},
   };
   p.animalPreload = [] {
