@@ -83,7 +83,7 @@ Rectangle {
                                     text: model.subtitle
                                     color: "#4A535E"
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12.5
+                                    font.pixelSize: 13
                                     horizontalAlignment: Text.AlignLeft
                                 }
                             }

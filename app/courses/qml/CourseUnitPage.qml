@@ -136,7 +136,7 @@ Rectangle {
                                     text: model.text
                                     color: "#4A535E"
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12.5
+                                    font.pixelSize: 13
                                 }
                             }
                         }
@@ -156,7 +156,7 @@ Rectangle {
                                     text: model.text
                                     color: "#4A535E"
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12.5
+                                    font.pixelSize: 13
                                     wrapMode: Text.Wrap
                                     horizontalAlignment: Text.AlignLeft
                                 }

@@ -117,7 +117,7 @@ Rectangle {
                                         text: model.subtitle
                                         color: "#4A535E"
                                         font.family: Theme.fontFamily
-                                        font.pixelSize: 12.5
+                                        font.pixelSize: 13
                                         wrapMode: Text.Wrap
                                         horizontalAlignment: Text.AlignLeft
                                     }
@@ -134,9 +134,11 @@ Rectangle {
                                 hoverEnabled: true
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: {
+                                    // Choosing rebuilds the list under this row: take what is needed first.
+                                    const target = page
                                     const row = index
-                                    picker.choose(row, page.openCourseOnChoice)
-                                    page.closed(undefined)
+                                    picker.choose(row, target.openCourseOnChoice)
+                                    target.closed(undefined)
                                 }
                             }
                         }
