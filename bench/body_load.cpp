@@ -73,7 +73,6 @@ static void BM_WholeBodyFirstFrameAndFrameTime(benchmark::State& state) {
 BENCHMARK(BM_WholeBodyFirstFrameAndFrameTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -41,6 +41,14 @@ QByteArray assetText(const QString& relativePath) {
 
 void clearAssetTextCache() { textCache().clear(); }
 
+QStringList cachedAssetPaths() {
+  QStringList out;
+  for (auto it = textCache().cbegin(); it != textCache().cend(); ++it)
+    if (!it->error) out << it.key();
+  out.sort();
+  return out;
+}
+
 Json parseObject(const QByteArray& text, const QString& file) {
   Json j = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
   if (j.is_discarded()) throw ContentError((file + QStringLiteral(": not valid JSON")).toStdString());

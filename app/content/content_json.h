@@ -27,6 +27,8 @@ class ContentError : public std::runtime_error {
 QByteArray assetText(const QString& relativePath);
 // Forgets every cached text (tests that swap fixture bundles).
 void clearAssetTextCache();
+// The full paths of the bundle files read so far (benchmarks compare their reading).
+QStringList cachedAssetPaths();
 
 // The decoded JSON object of a bundle file; throws ContentError when it is missing, is not
 // JSON or is not an object.

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
+#include "app/shell/language_settings.h"
 #include <QFutureWatcher>
 #include "app/shell/root_navigator.h"
 #include "app/userdata/account_state.h"
@@ -14,6 +15,8 @@ AccountCardState::AccountCardState(QObject* parent) : AccountCardState(AccountSt
 AccountCardState::AccountCardState(AccountState& account, AccountSync* sync, QObject* parent)
     : QObject(parent), account_(account), sync_(sync) {
   connect(&account_, &AccountState::changed, this, &AccountCardState::changed);
+  // The texts follow the language at once, also while the card is on screen.
+  connect(&LanguageSettings::instance(), &LanguageSettings::changed, this, &AccountCardState::changed);
   if (AccountSync* s = this->sync()) connect(s, &AccountSync::changed, this, &AccountCardState::changed);
 }
 

@@ -145,6 +145,13 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> future = promise->future();
+  // The files are read on worker threads all at once; they are built and registered one
+  // after the other, in this order.
+  if (viewer_)
+    for (const QString& n : todo) {
+      const QString path = QStringLiteral("assets/model/") + n + QStringLiteral(".glb");
+      if (!loads_.count(n) && services_.assets.hasAsset(path)) viewer_->prefetchAsset(services_.assets.assetUri(path));
+    }
   auto step = std::make_shared<std::function<void(int)>>();
   *step = [this, todo, promise, step](int i) {
     if (i == todo.size()) {

@@ -66,6 +66,13 @@ double OrbitGestureLayer::pixelRatio() const {
 }
 qint64 OrbitGestureLayer::now() const { return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch(); }
 
+// When the input happened, not when it is handled: the UI thread may be held up (by a frame
+// being synchronised) between two clicks of a double click.
+qint64 OrbitGestureLayer::timeOf(const QInputEvent* e) const {
+  if (nowMs || e->timestamp() == 0) return now();
+  return qint64(e->timestamp());
+}
+
 void OrbitGestureLayer::geometryChange(const QRectF& n, const QRectF& o) {
   QQuickItem::geometryChange(n, o);
   if (auto* a = animator()) a->setViewportSize(n.size());
@@ -94,7 +101,7 @@ void OrbitGestureLayer::mousePressEvent(QMouseEvent* e) {
   const Qt::MouseButtons b = e->buttons();
   const bool primaryOnly = b == Qt::LeftButton;
   // Every press ends a pending long press; only a first primary press starts one.
-  if (rules_.down(e->position(), now(), true, primaryOnly, true))
+  if (rules_.down(e->position(), timeOf(e), true, primaryOnly, true))
     longPress_.start();
   else
     longPress_.stop();
@@ -133,7 +140,7 @@ void OrbitGestureLayer::mouseReleaseEvent(QMouseEvent* e) {
   keepViewAwake();
   const bool wasDragging = dragging_ && e->buttons() == Qt::NoButton;
   if (wasDragging) dragging_ = false;
-  const TapAction act = rules_.up(e->position(), now());
+  const TapAction act = rules_.up(e->position(), timeOf(e));
   if (act == TapAction::doubleTap && doubleTapEnabled_)
     onDoubleTap(e->position());
   else if (act != TapAction::none)

@@ -64,6 +64,7 @@ class OrbitGestureLayer : public QQuickItem {
   bool hostMounted() const;  // a host that has not been released
   double deviceRatio() const;  // the window's device pixel ratio
   double pixelRatio() const;   // the rendering pixel ratio (picks)
+  qint64 timeOf(const QInputEvent* e) const;
   qint64 now() const;
   void keepViewAwake();
   void followLight(bool afterRelease);

@@ -7,9 +7,9 @@
 #include "platform/links/link_intake.h"
 
 int main(int argc, char** argv) {
-  // The 3D views render on the UI thread's loop: tearing a view down while a render thread
-  // still draws it is not safe with this version of the 3D module.
-  if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+  // The 3D views draw on each window's render thread (Qt's default threaded loop), so input
+  // and frames do not wait on each other; a view leaving the screen waits for the render
+  // thread's frame before it is freed. QSG_RENDER_LOOP=basic still chooses the UI thread.
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(veltrisa::runner::kProductName);
   QGuiApplication::setOrganizationName(veltrisa::runner::kProductName);
@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
   window.awakeFromNib();
   window.show();
   QObject::connect(&veltrisa::links::LinkIntake::instance(), &veltrisa::links::LinkIntake::activationRequested, &window,
-                   [&window] { window.requestActivate(); });
+                   [&window] { window.bringToFront(); });
   return app.exec();
 }

@@ -21,6 +21,13 @@ MainWindow::~MainWindow() {
 
 QString MainWindow::frameAutosavePath() { return paths::appDataDir() + QStringLiteral("/window.ini"); }
 
+void MainWindow::bringToFront() {
+  if (windowStates() & Qt::WindowMinimized) setWindowStates(windowStates() & ~Qt::WindowMinimized);
+  if (!isVisible()) show();
+  raise();
+  requestActivate();
+}
+
 void MainWindow::awakeFromNib() {
   if (awoken_) return;
   awoken_ = true;

@@ -27,6 +27,9 @@ class MainWindow : public QQuickView, public engine::Host {
 
   // The window's set-up, once, in its fixed order.
   void awakeFromNib();
+  // A later start of the program asked for the window: shows it again when hidden or
+  // minimised, raises it above the others and gives it the keyboard.
+  void bringToFront();
 
   PackStoreChannel* packStore() const { return packStore_.get(); }
   const SimplePluginRegistry& registry() const { return registry_; }

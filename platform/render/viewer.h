@@ -30,7 +30,9 @@
 class QQuickItem;
 class QQmlComponent;
 class QQmlEngine;
+class QUrl;
 class QQuickWindow;
+class QTimer;
 
 namespace veltrisa::render {
 
@@ -129,6 +131,9 @@ class Viewer : public QObject {
   // Loads a glTF binary from a path or a file:// URI. Parsing runs off the UI thread; the
   // future completes on the UI thread with the asset, or fails with the reason.
   QFuture<AssetId> loadAsset(const QString& pathOrUri, bool addToScene);
+  // Starts reading a file on a worker thread ahead of its loadAsset (which then takes the
+  // result), so that several files are read in parallel while they are built in order.
+  void prefetchAsset(const QString& pathOrUri);
   // Synchronous form of the same (the start scene, tools).
   std::variant<AssetId, QString> loadAssetNow(const QString& pathOrUri, bool addToScene);
   std::vector<Entity> entitiesOf(AssetId asset) const;  // file order
@@ -197,6 +202,17 @@ class Viewer : public QObject {
   void setDithering(bool on);
   const ViewState& viewState() const { return state_; }
 
+  // --- interaction quality ---
+  // While the camera moves (or parts arrive), the costly passes (ambient occlusion,
+  // multisampling, the grading's edge blend) step down; once it has rested for kRestDelayMs they come back
+  // and one full-quality frame is drawn (fullQualityFrameDrawn). viewState() keeps what
+  // was asked for. On by default.
+  static constexpr int kRestDelayMs = 120;
+  void setInteractionQuality(bool on);
+  bool interactionQuality() const { return interactionQuality_; }
+  bool steppedDown() const { return stepDown_; }
+  quint64 fullQualityFrames() const { return fullQualityFrames_; }
+
   // --- picking ---
   // Asks for the entity under a pixel (rows counted from the bottom); the answer comes
   // once, later, on the UI thread; a viewer that is no longer active never answers.
@@ -208,6 +224,7 @@ class Viewer : public QObject {
 
  signals:
   void readyChanged();
+  void fullQualityFrameDrawn();
 
  private:
   struct EntityRec {
@@ -237,10 +254,13 @@ class Viewer : public QObject {
   explicit Viewer(ViewerOptions options, QObject* owner);
   QObject* make(const QString& type, QObject* parent);
   QObject* makeFromSource(const QString& qml, QObject* parent, bool sceneNode);
+  QObject* makeFromFile(const QUrl& url, QObject* parent, bool sceneNode);  // a file of the resources
+  QObject* instantiate(QQmlComponent* component, QObject* parent, bool sceneNode);
   AssetId buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene);
   void applyTransform(QObject* node, const Mat4& m);
   void refreshVisibility(const EntityRec& e);
   void becomeReady();
+  void useWindow(QQuickWindow* w);
   void answerPicks();
   std::optional<std::pair<Entity, Vec3>> castRay(const Vec3& from, const Vec3& to) const;
   struct PendingPick {
@@ -248,8 +268,13 @@ class Viewer : public QObject {
     std::function<void(PickAnswer)> answer;
   };
   std::vector<PendingPick> pendingPicks_;
+  std::map<QString, QFuture<GltfResult>> prefetched_;
   void setEnv(const char* name, const QVariant& v);
   void rebuildEffects();
+  void noteSceneMoved();
+  void cameraRested();
+  void applyStepDown(bool down);
+  bool motionCostsPasses() const;
   QObject* scene() const;
   QObject* camera() const;
   QObject* env() const;
@@ -258,6 +283,7 @@ class Viewer : public QObject {
   QPointer<QQuickItem> root_;
   QPointer<QQuickItem> view_;
   QPointer<QQuickWindow> window_;
+  QPointer<QQuickWindow> lastWindow_;  // the last window the view was in (its frames may still draw it)
   QQmlEngine* engine_ = nullptr;
   std::map<QString, QQmlComponent*> components_;
   bool ready_ = false;
@@ -275,6 +301,10 @@ class Viewer : public QObject {
   double fovY_ = 0.7853981633974483;  // 45 degrees
   double zNear_ = 0.05, zFar_ = 100;
   ViewState state_;
+  bool interactionQuality_ = true;
+  bool stepDown_ = false;
+  quint64 fullQualityFrames_ = 0;
+  QTimer* restTimer_ = nullptr;
   QPointer<QObject> gradingEffect_;
   QPointer<QObject> probeTexture_, skyTexture_;
 };

@@ -182,10 +182,17 @@ TEST_F(HomeScreens, TodayPageListsTheRegionsAndMovementsAndKeepsItsCards) {
   EXPECT_NE(item("bookmark_" + m.id), nullptr);
   EXPECT_EQ(item("bookmark_nothing-by-this-id"), nullptr);
 
-  // Narrow: the last muscle opens its page as a route (refused while the muscle page is
-  // not in the table, so nothing is pushed and nothing breaks).
+  // Narrow: the last muscle opens its page as a route; closing it comes back to the list.
   bringIntoView(item("today_last"));
   click(item("today_last"));
+  settle();
+  QQuickItem* navigator = item("rootNavigator");
+  ASSERT_TRUE(waitUntil([&] { return navigator->property("depth").toInt() == 2; }));
+  QQuickItem* pushed = navigator->property("currentItem").value<QQuickItem*>();
+  ASSERT_NE(pushed, nullptr);
+  EXPECT_EQ(pushed->objectName(), "musclePage");
+  QMetaObject::invokeMethod(pushed, "closed", Q_ARG(QVariant, false));
+  ASSERT_TRUE(waitUntil([&] { return navigator->property("depth").toInt() == 1; }));
   settle();
   EXPECT_NE(item("todayPage"), nullptr);
 

@@ -46,11 +46,11 @@ class SceneWindow {
 
 }  // namespace veltrisa::testing
 
-// Scene tests draw with the single-threaded render loop: frames and picks then happen in a
-// fixed order on the test's thread.
+// Scene tests draw with the threaded render loop, as the program does (where the platform
+// offers it): frames are drawn on the window's render thread while the test goes on.
 namespace veltrisa::testing {
-inline const bool kBasicRenderLoop = [] {
-  qputenv("QSG_RENDER_LOOP", "basic");
+inline const bool kThreadedRenderLoop = [] {
+  if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "threaded");
   return true;
 }();
 }  // namespace veltrisa::testing

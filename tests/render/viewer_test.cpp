@@ -75,6 +75,21 @@ TEST_F(ViewerFixture, CorruptAndMissingFilesFailTheLoadWithAReason) {
   EXPECT_EQ(viewer->assetCount(), 0);
 }
 
+TEST_F(ViewerFixture, FilesReadAheadAreBuiltWhenLoadedAndFailTheSameWay) {
+  const QString missing = dir.filePath(QStringLiteral("none.glb"));
+  viewer->prefetchAsset(twoBoxes);
+  viewer->prefetchAsset(QUrl::fromLocalFile(missing).toString());
+  EXPECT_EQ(viewer->assetCount(), 0);  // read ahead, not built
+  const AssetId a = load(QUrl::fromLocalFile(twoBoxes).toString());
+  EXPECT_EQ(viewer->entitiesOf(a).size(), 2u);
+  auto f = viewer->loadAsset(missing, true);
+  ASSERT_TRUE(veltrisa::testing::waitFor(f));
+  EXPECT_THROW((void)f.result(), std::exception);
+  // A second load of the same file reads it again.
+  EXPECT_EQ(viewer->entitiesOf(load(twoBoxes)).size(), 2u);
+  EXPECT_EQ(viewer->assetCount(), 2);
+}
+
 TEST_F(ViewerFixture, ProjectionGivesTheHalfAngleTangentsAndTheViewInvertsTheCamera) {
   viewer->lookAt({1, 2, 3}, {0, 0.5, 0});
   const Mat4 p = viewer->projectionMatrix();

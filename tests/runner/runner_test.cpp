@@ -94,6 +94,14 @@ TEST(MainWindowScreen, OpensWithItsSettingsAndRunsTheStartUp) {
     EXPECT_LT(trace.indexOf("restoreLanguage") < 0 ? -1 : trace.indexOf("restoreLanguage"), trace.indexOf("loaders"));
     EXPECT_EQ(trace.first(), "initBinding");
 
+    // A second start asks for the window: a minimised or hidden one comes back.
+    window.showMinimized();
+    window.bringToFront();
+    EXPECT_FALSE(window.windowStates() & Qt::WindowMinimized);
+    window.hide();
+    window.bringToFront();
+    EXPECT_TRUE(window.isVisible());
+
     window.setGeometry(QRect(50, 60, 1000, 700));
     ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return window.width() == 1000; }));
     window.close();

@@ -108,6 +108,30 @@ Rectangle {
   view.grabWindow().save(veltrisa::testing::screenshotPath("surface-cards.png"));
 }
 
+// Tooltips wear the theme: white text in the app's font on the dark ink.
+TEST_F(ControlsScreen, IconButtonTooltipsAreDarkWithTheAppsFont) {
+  load(R"(
+import QtQuick
+import Veltrisa.App
+Rectangle {
+  width: 640; height: 480
+  color: Theme.paper
+  AppIconButton { objectName: "button"; x: 100; y: 100; iconName: "close"; tooltip: "Close" }
+})");
+  QQuickItem* button = find("button");
+  ASSERT_TRUE(button);
+  QTest::mouseMove(&view, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+  QObject* tip = button->findChild<QObject*>("tooltip");
+  ASSERT_TRUE(tip);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 3000));
+  auto* background = tip->property("background").value<QQuickItem*>();
+  auto* label = tip->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(background && label);
+  EXPECT_EQ(background->property("color").value<QColor>(), veltrisa::Theme().ink);
+  EXPECT_EQ(label->property("color").value<QColor>(), QColor(Qt::white));
+  EXPECT_EQ(label->property("font").value<QFont>().family(), veltrisa::Theme::fontFamily());
+}
+
 }  // namespace
 
 #include "app/shell/shared_controls.h"

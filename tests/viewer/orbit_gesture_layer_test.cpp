@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -229,6 +230,47 @@ TEST(CameraOperations, FocusHeightAndFacingKeepTheRegionLimits) {
   EXPECT_TRUE(focusPart(nullptr, QStringLiteral("sternum")).isFinished());
   EXPECT_TRUE(animateToView(nullptr).isFinished());
   EXPECT_TRUE(focusAt(nullptr, {1, 1}, 1).isFinished());
+}
+
+}  // namespace
+}  // namespace veltrisa
+
+namespace veltrisa {
+namespace {
+
+// The clicks of a double click count by when they happened (the events' own times), not by
+// when a busy UI thread gets to them.
+TEST_F(LayerFixture, DoubleClicksCountByTheTimeOfTheInputNotOfItsHandling) {
+  layer->nowMs = nullptr;
+  struct Case {
+    const char* what;
+    ulong gapMs;      // between the first release and the second press, as input
+    int heldUpMs;     // the UI thread busy before it handles the second click
+    bool doubleTap;
+  } cases[] = {
+      {"quick clicks handled late are a double click", 90, 450, true},
+      {"slow clicks handled at once are two clicks", 600, 0, false},
+  };
+  ulong t = 1'000'000;
+  for (const Case& c : cases) {
+    int doubles = 0;
+    auto conn = QObject::connect(layer.get(), &OrbitGestureLayer::doubleTapped, [&] { ++doubles; });
+    auto click = [&](ulong at) {
+      const QPointF p{200, 300};
+      QMouseEvent down(QEvent::MouseButtonPress, p, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      down.setTimestamp(at);
+      send(&down);
+      QMouseEvent up(QEvent::MouseButtonRelease, p, p, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      up.setTimestamp(at + 60);
+      send(&up);
+    };
+    click(t);
+    if (c.heldUpMs) QThread::msleep(c.heldUpMs);
+    click(t + 60 + c.gapMs);
+    QObject::disconnect(conn);
+    EXPECT_EQ(doubles, c.doubleTap ? 1 : 0) << c.what;
+    t += 10'000;
+  }
 }
 
 }  // namespace

@@ -10,9 +10,11 @@ AbstractButton {
     implicitHeight: 44
     hoverEnabled: true
     Accessible.name: tooltip
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    AppToolTip {
+        objectName: "tooltip"
+        visible: button.hovered && button.tooltip.length > 0
+        text: button.tooltip
+    }
 
     background: Rectangle {
         radius: 22

@@ -19,8 +19,13 @@ Rectangle {
         height: 1
         color: Theme.border
     }
+    // On a wide window the destinations keep together in the middle (at most 200 px each)
+    // instead of spreading across the whole width.
     RowLayout {
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, bar.tabs.length * 200)
         spacing: 0
         Repeater {
             model: bar.tabs

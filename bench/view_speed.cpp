@@ -1,0 +1,410 @@
+// How fast the 3D view is, against reference scenes measured in the same run and window
+// size (1200×800):
+// - turning: the median frame while the camera turns, for a trivial lit cube, for a plain
+//   scene of the four region files (default materials, no effects) and for the app's own
+//   viewer on the whole body (its lighting profile, materials and effects);
+// - start: an empty 3D window's first frame, and the whole body on screen after the app's
+//   viewer is opened, each in a fresh process (run again as a child of this program);
+// - the time from the camera coming to rest to the app's full-quality frame;
+// - peak memory of the process showing the whole body.
+// Ends with lines a script can read: turn_frame_ratio=, body_start_ratio=, peak_rss_mib=.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlListReference>
+#include <QQuaternion>
+#include <QQuick3DGeometry>
+#include <QQuick3DObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVector3D>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+
+#include "app/content/body_catalog.h"
+#include "app/shell/async.h"
+#include "app/viewer/atlas_viewer.h"
+#include "app/viewer/model_controller.h"
+#include "app/viewer/rendering_profile.h"
+#include "app/wiring/scene_catalog_setup.h"
+#include "platform/files/paths.h"
+#include "platform/render/frame_scheduler.h"
+#include "platform/render/gltf_io.h"
+#include "platform/render/viewer.h"
+
+using namespace veltrisa;
+
+namespace {
+
+constexpr int kWidth = 1200, kHeight = 800;
+constexpr int kWarmFrames = 4, kTurnFrames = 24;
+
+std::map<std::string, double> results;
+
+bool waitUntil(const std::function<bool()>& f, int ms = 180000) {
+  QElapsedTimer t;
+  t.start();
+  while (!f()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double peakRssMib() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+// A window with a QML item filling it.
+struct Window {
+  explicit Window(const QByteArray& qml) {
+    window.resize(kWidth, kHeight);
+    QQmlComponent c(&engine);
+    c.setData(qml, QUrl(QStringLiteral("qrc:/bench/Scene.qml")));
+    root = qobject_cast<QQuickItem*>(c.create());
+    if (!root) {
+      std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+      std::abort();
+    }
+    root->setParentItem(window.contentItem());
+    root->setSize(QSizeF(kWidth, kHeight));
+  }
+  ~Window() { delete root; }
+  QQmlEngine engine;
+  QQuickWindow window;
+  QQuickItem* root = nullptr;
+};
+
+// Waits for the first frame that was synchronised after this call and has been shown.
+bool waitForNextFrame(QQuickWindow& w, int ms = 180000) {
+  auto synced = std::make_shared<std::atomic<bool>>(false);
+  auto shown = std::make_shared<std::atomic<bool>>(false);
+  auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, [synced] { *synced = true; });
+  auto b = QObject::connect(&w, &QQuickWindow::frameSwapped, [synced, shown] {
+    if (*synced) *shown = true;
+  });
+  w.update();
+  const bool ok = waitUntil([&] { return shown->load(); }, ms);
+  QObject::disconnect(a);
+  QObject::disconnect(b);
+  return ok;
+}
+
+// Turns the camera one step a frame (the next step as soon as a frame is shown) and gives
+// the median time between shown frames.
+double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step) {
+  std::vector<qint64> shownAt;
+  QElapsedTimer clock;
+  clock.start();
+  int i = 0;
+  auto conn = QObject::connect(
+      &w, &QQuickWindow::frameSwapped, &w,
+      [&] {
+        shownAt.push_back(clock.nsecsElapsed());
+        step(++i);
+        w.update();
+      },
+      Qt::QueuedConnection);
+  step(0);
+  w.update();
+  waitUntil([&] { return int(shownAt.size()) >= kWarmFrames + kTurnFrames + 1; });
+  QObject::disconnect(conn);
+  std::vector<double> frames;
+  for (size_t k = kWarmFrames + 1; k < shownAt.size(); ++k) frames.push_back((shownAt[k] - shownAt[k - 1]) / 1e6);
+  return median(frames);
+}
+
+const QByteArray kCubeQml = R"QML(
+import QtQuick
+import QtQuick3D
+Item {
+    property alias spin: spin
+    View3D {
+        anchors.fill: parent
+        environment: SceneEnvironment { backgroundMode: SceneEnvironment.Color; clearColor: "#202020" }
+        PerspectiveCamera { position: Qt.vector3d(0, 0, 300) }
+        DirectionalLight { eulerRotation.x: -30; eulerRotation.y: -20 }
+        Node {
+            id: spin
+            Model { source: "#Cube"; eulerRotation.x: 25; materials: PrincipledMaterial { baseColor: "#c08a64" } }
+        }
+    }
+}
+)QML";
+
+const QByteArray kEmptyQml = R"QML(
+import QtQuick
+import QtQuick3D
+Item {
+    View3D {
+        anchors.fill: parent
+        environment: SceneEnvironment { backgroundMode: SceneEnvironment.Color; clearColor: "#202020" }
+        PerspectiveCamera { position: Qt.vector3d(0, 0, 300) }
+    }
+}
+)QML";
+
+const QByteArray kPlainQml = R"QML(
+import QtQuick
+import QtQuick3D
+Item {
+    property alias camera: cam
+    property alias scene: scene
+    View3D {
+        anchors.fill: parent
+        environment: SceneEnvironment { backgroundMode: SceneEnvironment.Color; clearColor: "#202020" }
+        PerspectiveCamera { id: cam; fieldOfView: 45; clipNear: 0.05; clipFar: 100 }
+        DirectionalLight { eulerRotation.x: -30; eulerRotation.y: -20 }
+        Node { id: scene }
+    }
+}
+)QML";
+
+class MeshGeometry : public QQuick3DGeometry {
+ public:
+  explicit MeshGeometry(const render::MeshPrimitive& p) {
+    setVertexData(QByteArray(reinterpret_cast<const char*>(p.vertices.data()), qsizetype(p.vertices.size() * sizeof(float))));
+    setIndexData(QByteArray(reinterpret_cast<const char*>(p.indices.data()), qsizetype(p.indices.size() * sizeof(quint32))));
+    setStride(p.floatsPerVertex() * int(sizeof(float)));
+    setPrimitiveType(PrimitiveType::Triangles);
+    addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
+    addAttribute(Attribute::NormalSemantic, 3 * sizeof(float), Attribute::F32Type);
+    addAttribute(Attribute::IndexSemantic, 0, Attribute::U32Type);
+    setBounds(QVector3D(float(p.boundsMin.x), float(p.boundsMin.y), float(p.boundsMin.z)),
+              QVector3D(float(p.boundsMax.x), float(p.boundsMax.y), float(p.boundsMax.z)));
+  }
+};
+
+QStringList regionFiles() {
+  QStringList out;
+  for (const char* n : {"trunk", "upper_limb", "lower_limb", "head_neck"}) {
+    const QString p = paths::assetPath(QStringLiteral("model/") + QLatin1String(n) + QStringLiteral(".glb"));
+    if (QFile::exists(p)) out << p;
+  }
+  return out;
+}
+
+void turnCamera(const std::function<void(render::Vec3)>& set, int i) {
+  const double a = 0.04 * i;
+  set({2.5 * std::sin(a), 0.05, 2.5 * std::cos(a)});
+}
+
+// --- turning ---
+
+void BM_TrivialCubeTurn(benchmark::State& state) {
+  for (auto _ : state) {
+    Window w(kCubeQml);
+    w.window.show();
+    QObject* spin = qvariant_cast<QObject*>(w.root->property("spin"));
+    const double ms = medianTurnFrameMs(w.window, [&](int i) { spin->setProperty("eulerRotation", QVector3D(0, 3.0f * i, 0)); });
+    state.counters["median_frame_ms"] = ms;
+    results["cube_turn_ms"] = ms;
+  }
+}
+
+void BM_PlainRegionsTurn(benchmark::State& state) {
+  for (auto _ : state) {
+    Window w(kPlainQml);
+    QObject* scene = qvariant_cast<QObject*>(w.root->property("scene"));
+    QObject* camera = qvariant_cast<QObject*>(w.root->property("camera"));
+    QQmlComponent model(&w.engine), material(&w.engine);
+    model.setData("import QtQuick3D\nModel {}\n", QUrl(QStringLiteral("qrc:/bench/Model.qml")));
+    material.setData("import QtQuick3D\nPrincipledMaterial {}\n", QUrl(QStringLiteral("qrc:/bench/Material.qml")));
+    std::vector<std::shared_ptr<const render::MeshFile>> files;
+    int draws = 0;
+    double triangles = 0;
+    for (const QString& path : regionFiles()) {
+      auto r = render::readGlbFile(path);
+      if (!std::holds_alternative<std::shared_ptr<const render::MeshFile>>(r)) continue;
+      files.push_back(std::get<std::shared_ptr<const render::MeshFile>>(r));
+      for (const render::MeshNode& n : files.back()->nodes)
+        for (const render::MeshPrimitive& p : n.primitives) {
+          QObject* m = model.create();
+          auto* node = qobject_cast<QQuick3DObject*>(m);
+          node->setParentItem(qobject_cast<QQuick3DObject*>(scene));
+          m->setParent(scene);
+          const render::Decomposed d = render::decompose(n.local);
+          m->setProperty("position", QVector3D(float(d.translation.x), float(d.translation.y), float(d.translation.z)));
+          m->setProperty("scale", QVector3D(float(d.scale.x), float(d.scale.y), float(d.scale.z)));
+          m->setProperty("rotation", QQuaternion(float(d.rotation[3]), float(d.rotation[0]), float(d.rotation[1]), float(d.rotation[2])));
+          auto* g = new MeshGeometry(p);
+          g->setParent(m);
+          m->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(g)));
+          QObject* mat = material.create();
+          mat->setParent(m);
+          QQmlListReference(m, "materials").append(mat);
+          ++draws;
+          triangles += p.indices.size() / 3.0;
+        }
+    }
+    w.window.show();
+    auto look = [&](render::Vec3 eye) {
+      const render::Decomposed d = render::decompose(render::Mat4::cameraModel(eye, {0, 0, 0}, {0, 1, 0}));
+      camera->setProperty("position", QVector3D(float(d.translation.x), float(d.translation.y), float(d.translation.z)));
+      camera->setProperty("rotation", QQuaternion(float(d.rotation[3]), float(d.rotation[0]), float(d.rotation[1]), float(d.rotation[2])));
+    };
+    look({0, 0.05, 2.5});
+    waitForNextFrame(w.window);
+    const double ms = medianTurnFrameMs(w.window, [&](int i) { turnCamera(look, i); });
+    state.counters["median_frame_ms"] = ms;
+    state.counters["draws"] = draws;
+    state.counters["ktriangles"] = triangles / 1000;
+    results["plain_turn_ms"] = ms;
+  }
+}
+
+// The app's viewer on the whole body, as the atlas opens it.
+struct AppBody {
+  AppBody() {
+    w.window.show();
+    render::ViewerOptions o;
+    o.eye = {0, 0.05, 2.5};
+    o.initialModel = paths::assetPath(QStringLiteral("env/stub.glb"));
+    viewer = render::Viewer::create(w.root, o, w.root);
+    waitUntil([&] { return viewer->ready(); });
+    const auto& env = AtlasViewerEnvironment::instance();
+    controller = ModelController::create(viewer, env.catalog, {true, Limb::trunk, false}, SideFilter::both, std::nullopt,
+                                         env.services, w.root);
+    controller->setDistance(2.5);
+    controller->setViewDirection(ViewDir::anterior);
+    auto loaded = controller->loadVisibleParts();
+    waitUntil([&] { return loaded.isFinished(); });
+    waitForNextFrame(w.window);
+  }
+  void look(render::Vec3 eye) {
+    viewer->lookAt(eye, {0, 0, 0});
+    updateCameraLight(*viewer);
+  }
+  void turnAt(int i) { turnCamera([this](render::Vec3 e) { look(e); }, i); }
+  Window w{"import QtQuick\nItem {}\n"};
+  render::Viewer* viewer = nullptr;
+  ModelController* controller = nullptr;
+};
+
+void BM_AppBodyTurn(benchmark::State& state) {
+  for (auto _ : state) {
+    AppBody body;
+    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    state.counters["median_frame_ms"] = ms;
+    results["app_turn_ms"] = ms;
+    // The camera comes to rest: time to the full-quality frame on screen.
+    QElapsedTimer rest;
+    const quint64 before = body.viewer->fullQualityFrames();
+    rest.start();
+    waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
+    const double restMs = rest.nsecsElapsed() / 1e6;
+    state.counters["rest_to_full_quality_ms"] = restMs;
+    results["rest_full_ms"] = restMs;
+    // A frame at full quality, the camera standing still.
+    QElapsedTimer full;
+    full.start();
+    waitForNextFrame(body.w.window);
+    state.counters["still_full_quality_frame_ms"] = full.nsecsElapsed() / 1e6;
+  }
+}
+
+// --- start, each in a fresh process ---
+
+std::map<QString, double> runChild(const QString& what) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start=") + what});
+  p.waitForFinished(300000);
+  std::map<QString, double> out;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const int eq = line.indexOf('=');
+    if (eq > 0) out[QString::fromUtf8(line.left(eq))] = line.mid(eq + 1).toDouble();
+  }
+  return out;
+}
+
+void BM_EmptyWindowFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto r = runChild(QStringLiteral("empty"));
+    state.counters["first_frame_ms"] = r.count("start_ms") ? r.at("start_ms") : 0;
+    results["empty_start_ms"] = state.counters["first_frame_ms"];
+  }
+}
+
+void BM_AppBodyStart(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto r = runChild(QStringLiteral("body"));
+    state.counters["body_on_screen_ms"] = r.count("start_ms") ? r.at("start_ms") : 0;
+    state.counters["peak_rss_mib"] = r.count("rss_mib") ? r.at("rss_mib") : 0;
+    results["body_start_ms"] = state.counters["body_on_screen_ms"];
+    results["peak_rss_mib"] = state.counters["peak_rss_mib"];
+  }
+}
+
+void prepareContent() {
+  if (content::BodyCatalog::instance()) return;
+  if (auto e = async::errorOf(content::loadBodyCatalog())) {
+    std::fprintf(stderr, "the body catalog did not load: %s\n", qPrintable(*e));
+    std::exit(1);
+  }
+  installAtlasViewerEnvironment();
+}
+
+int child(const QString& what) {
+  QElapsedTimer clock;
+  if (what == QLatin1String("empty")) {
+    clock.start();
+    Window w(kEmptyQml);
+    w.window.show();
+    waitForNextFrame(w.window);
+    std::printf("start_ms=%.1f\n", clock.nsecsElapsed() / 1e6);
+    return 0;
+  }
+  // The body: from opening the viewer (the catalogs already read at start-up) to the whole
+  // body's first frame; then a turn, for the memory it takes.
+  prepareContent();
+  clock.start();
+  AppBody body;
+  const double ms = clock.nsecsElapsed() / 1e6;
+  medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+  std::printf("start_ms=%.1f\nrss_mib=%.1f\n", ms, peakRssMib());
+  return 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_TrivialCubeTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRegionsTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyWindowFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith("--start=")) return child(QString::fromUtf8(QByteArray(argv[i]).mid(8)));
+  prepareContent();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  auto at = [](const char* k) { return results.count(k) ? results.at(k) : 0.0; };
+  std::printf("reference: trivial cube %.1f ms a frame, plain four regions %.1f ms a frame, empty window first frame %.1f ms\n",
+              at("cube_turn_ms"), at("plain_turn_ms"), at("empty_start_ms"));
+  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after rest, on screen %.0f ms after opening\n",
+              at("app_turn_ms"), at("rest_full_ms"), at("body_start_ms"));
+  std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);
+  std::printf("body_start_ratio=%.2f\n", at("empty_start_ms") > 0 ? at("body_start_ms") / at("empty_start_ms") : 0.0);
+  std::printf("peak_rss_mib=%.0f\n", at("peak_rss_mib"));
+  return 0;
+}

@@ -1,0 +1,246 @@
+// The viewer's lights, environment (image-based light, sky, background) and effects
+// (shadows, ambient occlusion, anti-aliasing, the grading pass).
+#include <QColor>
+#include <QQmlListReference>
+#include <QQuick3DObject>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+#include <QVector3D>
+
+#include "platform/render/viewer.h"
+#include "platform/render/viewer_internal.h"
+
+namespace veltrisa::render {
+
+using detail::localPathOf;
+using detail::setEnum;
+
+// --- lights and environment ---
+
+Entity Viewer::addLight(const LightDesc& light) {
+  const Entity id = nextEntity_++;
+  EntityRec e;
+  e.light = true;
+  e.lightDesc = light;
+  e.name = light.type == LightDesc::Type::directional ? QStringLiteral("sun") : QStringLiteral("point");
+  e.node = make(light.type == LightDesc::Type::directional ? QStringLiteral("DirectionalLight") : QStringLiteral("PointLight"), scene());
+  if (e.node) {
+    e.node->setProperty("color", QColor::fromRgbF(float(linearToSrgb(light.color[0])), float(linearToSrgb(light.color[1])),
+                                                  float(linearToSrgb(light.color[2]))));
+    if (light.castShadows) e.node->setProperty("castsShadow", true);
+    if (light.type == LightDesc::Type::directional) {
+      e.node->setProperty("brightness", directionalBrightness(light.intensity));
+      applyTransform(e.node, Mat4::cameraModel({0, 0, 0}, light.direction, {0, 1, 0}));
+    } else {
+      e.node->setProperty("brightness", pointBrightness(light.intensity));
+      e.node->setProperty("position", QVector3D(float(light.position.x), float(light.position.y), float(light.position.z)));
+      const double r = std::max(light.falloff, 1e-3);
+      e.node->setProperty("constantFade", 1.0);
+      e.node->setProperty("linearFade", 0.0);
+      e.node->setProperty("quadraticFade", 1.0 / (r * r));
+    }
+  }
+  entities_[id] = std::move(e);
+  return id;
+}
+
+void Viewer::setLightDirection(Entity light, const Vec3& direction) {
+  auto it = entities_.find(light);
+  if (it == entities_.end() || !it->second.light) return;
+  it->second.lightDesc.direction = direction;
+  applyTransform(it->second.node, Mat4::cameraModel({0, 0, 0}, direction, {0, 1, 0}));
+}
+
+std::optional<Vec3> Viewer::lightDirection(Entity light) const {
+  auto it = entities_.find(light);
+  if (it == entities_.end() || !it->second.light) return std::nullopt;
+  return it->second.lightDesc.direction;
+}
+
+std::optional<LightDesc> Viewer::lightOf(Entity light) const {
+  auto it = entities_.find(light);
+  if (it == entities_.end() || !it->second.light) return std::nullopt;
+  return it->second.lightDesc;
+}
+
+void Viewer::setShadowOptions(Entity light, const ShadowOptions& o) {
+  auto it = entities_.find(light);
+  if (it == entities_.end() || !it->second.light || !it->second.node) return;
+  // Map sizes 256, 512, 1024, 2048 are the renderer's four shadow qualities.
+  setEnum(it->second.node, "shadowMapQuality",
+          o.mapSize >= 2048 ? "ShadowMapQualityVeryHigh" : o.mapSize >= 1024 ? "ShadowMapQualityHigh"
+          : o.mapSize >= 512 ? "ShadowMapQualityMedium" : "ShadowMapQualityLow");
+  it->second.node->setProperty("shadowFactor", 60.0);
+  it->second.node->setProperty("shadowMapFar", 10.0);
+  it->second.node->setProperty("shadowBias", o.screenSpaceContactShadows ? std::max(0.001, o.contactDistance * 0.1) : 0.01);
+}
+
+void Viewer::removeLight(Entity light) {
+  auto it = entities_.find(light);
+  if (it == entities_.end() || !it->second.light) return;
+  if (it->second.node) {
+    if (auto* n = qobject_cast<QQuick3DObject*>(it->second.node.data())) n->setParentItem(nullptr);
+    it->second.node->deleteLater();
+  }
+  entities_.erase(it);
+}
+
+std::vector<Entity> Viewer::lights() const {
+  std::vector<Entity> out;
+  for (const auto& [id, e] : entities_)
+    if (e.light) out.push_back(id);
+  return out;
+}
+
+void Viewer::setEnv(const char* name, const QVariant& v) {
+  if (QObject* e = env()) e->setProperty(name, v);
+}
+
+void Viewer::setIndirectLight(const QString& ktxPath, double intensity) {
+  if (!env()) return;
+  if (!probeTexture_) probeTexture_ = make(QStringLiteral("Texture"), env());
+  probeTexture_->setProperty("source", QUrl::fromLocalFile(localPathOf(ktxPath)));
+  setEnv("lightProbe", QVariant::fromValue(probeTexture_.data()));
+  setEnv("probeExposure", probeExposure(intensity));
+  state_.iblPath = ktxPath;
+  state_.iblIntensity = intensity;
+}
+
+void Viewer::removeIndirectLight() {
+  setEnv("lightProbe", QVariant::fromValue<QObject*>(nullptr));
+  state_.iblPath.clear();
+  state_.iblIntensity = 0;
+}
+
+void Viewer::setSkybox(const QString& ktxPath) {
+  if (!env()) return;
+  if (!skyTexture_) skyTexture_ = make(QStringLiteral("CubeMapTexture"), env());
+  skyTexture_->setProperty("source", QUrl::fromLocalFile(localPathOf(ktxPath)));
+  setEnv("skyBoxCubeMap", QVariant::fromValue(skyTexture_.data()));
+  setEnum(env(), "backgroundMode", "SkyBoxCubeMap");
+  state_.sky = true;
+  state_.skyPath = ktxPath;
+}
+
+void Viewer::setSolidBackground(const QVector4D& c) {
+  // The view clears with display values; the scene colour is linear.
+  setEnv("clearColor", QColor::fromRgbF(float(linearToSrgb(c.x())), float(linearToSrgb(c.y())), float(linearToSrgb(c.z())), c.w()));
+  setEnum(env(), "backgroundMode", "Color");
+  state_.sky = false;
+  state_.skyPath.clear();
+  state_.clearColor = c;
+}
+
+void Viewer::setShadows(bool on) {
+  state_.shadows = on;
+  for (auto& [id, e] : entities_)
+    if (e.light && e.node) e.node->setProperty("castsShadow", on && e.lightDesc.castShadows);
+}
+
+void Viewer::setAmbientOcclusion(const AmbientOcclusion& ao) {
+  state_.ao = ao;
+  // The renderer's screen-space occlusion: strength 0..100, distance in scene units,
+  // 2 to 4 samples by quality.
+  setEnv("aoStrength", ao.enabled && !stepDown_ ? std::clamp(ao.intensity * 25.0, 0.0, 100.0) : 0.0);
+  setEnv("aoDistance", ao.radius);
+  setEnv("aoSoftness", std::clamp(50.0 * ao.power / 1.6, 0.0, 50.0));
+  setEnv("aoBias", ao.bias);
+  setEnv("aoDither", true);
+  setEnv("aoSampleRate", ao.quality == AoQuality::low ? 2 : ao.quality == AoQuality::medium ? 3 : 4);
+}
+
+void Viewer::setAntiAliasing(const AntiAliasing& aa) {
+  state_.aa = aa;
+  setEnum(env(), "antialiasingMode", aa.msaa && !stepDown_ ? "MSAA" : "NoAA");
+  setEnum(env(), "antialiasingQuality", "High");
+  setEnv("temporalAAEnabled", aa.taa && !stepDown_);
+  rebuildEffects();
+}
+
+void Viewer::setColorGrading(std::optional<ColorGrading> grading) {
+  state_.grading = grading;
+  rebuildEffects();
+}
+
+void Viewer::rebuildEffects() {
+  QObject* e = env();
+  if (!e) return;
+  QQmlListReference effects(e, "effects");
+  if (!state_.grading) {
+    effects.clear();
+    setEnum(env(), "tonemapMode", "TonemapModeLinear");  // sRGB encoding only
+    return;
+  }
+  if (!gradingEffect_) {
+    gradingEffect_ = makeFromFile(QUrl(QStringLiteral("qrc:/veltrisa/render/qml/GradingEffect.qml")), e, false);
+    if (!gradingEffect_) return;
+    effects.append(gradingEffect_);
+  }
+  const ColorGrading& g = *state_.grading;
+  gradingEffect_->setProperty("exposure", g.exposure);
+  gradingEffect_->setProperty("contrast", g.contrast);
+  gradingEffect_->setProperty("saturation", g.saturation);
+  int tm = 0;
+  switch (g.toneMapper) {
+    case ToneMapper::agx: tm = 0; break;
+    case ToneMapper::aces: tm = 1; break;
+    case ToneMapper::acesLegacy: tm = 2; break;
+    case ToneMapper::filmic: tm = 3; break;
+    case ToneMapper::pbrNeutral: tm = 4; break;
+    case ToneMapper::linear: tm = 5; break;
+  }
+  gradingEffect_->setProperty("toneMapper", tm);
+  // The edge blend grades five samples a pixel: it waits while the camera moves.
+  gradingEffect_->setProperty("edgeBlend", state_.aa.fxaa && !stepDown_ ? 1.0 : 0.0);
+  setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
+}
+
+// --- interaction quality ---
+
+bool Viewer::motionCostsPasses() const {
+  return (state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa || (state_.grading && state_.aa.fxaa);
+}
+
+void Viewer::setInteractionQuality(bool on) {
+  interactionQuality_ = on;
+  if (!on && stepDown_) applyStepDown(false);
+}
+
+void Viewer::noteSceneMoved() {
+  if (!interactionQuality_ || !active_ || !ready_) return;
+  if (!restTimer_) {
+    restTimer_ = new QTimer(this);
+    restTimer_->setSingleShot(true);
+    connect(restTimer_, &QTimer::timeout, this, [this] { cameraRested(); });
+  }
+  restTimer_->start(kRestDelayMs);
+  if (!stepDown_ && motionCostsPasses()) applyStepDown(true);
+}
+
+void Viewer::cameraRested() {
+  if (!stepDown_ || !active_) return;
+  applyStepDown(false);
+  // The next frame synchronised from now on is the full-quality one.
+  if (window_)
+    detail::afterNextFrame(window_, this, [this] {
+      ++fullQualityFrames_;
+      emit fullQualityFrameDrawn();
+    });
+}
+
+void Viewer::applyStepDown(bool down) {
+  stepDown_ = down;
+  setAmbientOcclusion(state_.ao);
+  setAntiAliasing(state_.aa);  // and the grading's edge blend
+  if (window_) window_->update();
+}
+
+void Viewer::setRenderQuality(const QString& level) { state_.renderQuality = level; }
+void Viewer::setBloom(double strength) { state_.bloom = strength; }
+void Viewer::setDithering(bool on) {
+  state_.dithering = on;
+  setEnv("aoDither", on);
+}
+
+}  // namespace veltrisa::render

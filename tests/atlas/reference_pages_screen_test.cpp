@@ -1,0 +1,220 @@
+// The reference pages on the bundled content, driven through the app's root navigator: each
+// page type opened by its route and from a link within a page, "Show in 3D" landing on the
+// atlas tab with the request for the item, and the note round trip.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include "app/atlas/atlas_focus.h"
+#include "app/atlas/content_error_mail.h"
+#include "app/content/body_catalog.h"
+#include "app/content/condition_catalog.h"
+#include "app/content/structure_catalog.h"
+#include "app/shell/async.h"
+#include "app/shell/language_settings.h"
+#include "app/shell/root_navigator.h"
+#include "app/shell/theme.h"
+#include "app/userdata/notes_store.h"
+#include "platform/prefs/preference_store.h"
+#include "support/qt_wait.h"
+
+using namespace veltrisa;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name && root->isVisible()) return root;
+  for (QQuickItem* c : root->childItems())
+    if (QQuickItem* f = findItem(c, name)) return f;
+  return nullptr;
+}
+
+class ReferencePages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefs::setOpener([] { return std::make_shared<prefs::MemoryPreferenceStore>(); });
+    NotesStore::install(new NotesStore(std::make_shared<prefs::MemoryPreferenceStore>()));
+    LanguageSettings::setDeviceLocales([] { return QStringList{"en-GB"}; });
+    ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().restore()));
+    ASSERT_FALSE(async::errorOf(content::loadStructureCatalog()));
+    ASSERT_FALSE(async::errorOf(content::loadConditionCatalog()));
+    ASSERT_FALSE(async::errorOf(content::loadBodyCatalog()));
+    Theme::loadBrandFont();
+    view.engine()->addImportPath("qrc:/");
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1200, 800);
+    view.setSource(QUrl("qrc:/Veltrisa/App/AppRoot.qml"));
+    for (const auto& e : view.errors()) ADD_FAILURE() << e.toString().toStdString();
+    ASSERT_NE(view.rootObject(), nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    navigator = findItem(view.rootObject(), "rootNavigator");
+    ASSERT_NE(navigator, nullptr);
+  }
+  void TearDown() override {
+    setUrlOpener({});
+    LanguageSettings::setDeviceLocales({});
+    prefs::setOpener({});
+  }
+  QQuickItem* top() { return navigator->property("currentItem").value<QQuickItem*>(); }
+  int depth() { return navigator->property("depth").toInt(); }
+  QQuickItem* open(const QString& route, const QString& id) {
+    RootNavigator::instance().pushRoute(route, {{"itemId", id}});
+    EXPECT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->property("itemId").toString() == id; }));
+    veltrisa::testing::waitUntil([&] { return !navigator->property("busy").toBool(); });
+    return top();
+  }
+  QQuickItem* item(const QString& name) { return findItem(top(), name); }
+  QString textOf(const QString& name) {
+    QQuickItem* i = item(name);
+    return i ? i->property("text").toString() : QString("<missing " + name + ">");
+  }
+  void click(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    // Bring it into view of its page's scroller.
+    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem())
+      if (p->inherits("QQuickFlickable")) {
+        const QPointF inContent = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+        const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+        p->setProperty("contentY", std::clamp(inContent.y() - 40, 0.0, maxY));
+        break;
+      }
+    QTest::qWait(50);
+    const QPointF c = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, c.toPoint());
+  }
+  void closeAll() {
+    while (depth() > 1) {
+      QMetaObject::invokeMethod(top(), "closed", Q_ARG(QVariant, false));
+      veltrisa::testing::waitUntil([&] { return !navigator->property("busy").toBool(); });
+    }
+  }
+  QQuickView view;
+  QQuickItem* navigator = nullptr;
+};
+
+TEST_F(ReferencePages, EachPageOpensByRouteAndShowsItsEntry) {
+  const struct {
+    const char* route;
+    const char* id;
+    const char* title;
+  } pages[]{
+      {"muscle", "deltoid", "Deltoid"},
+      {"bone", "humerus", "Humerus"},
+      {"structure", "aorta", "Aorta"},
+      {"condition", "rotator_cuff_tendinopathy", "Rotator cuff tendinopathy"},
+      {"landmark", "humerus/Greater tubercle", "Greater tubercle"},
+  };
+  for (const auto& p : pages) {
+    open(p.route, p.id);
+    EXPECT_EQ(textOf("reference_title"), p.title) << p.route;
+    EXPECT_NE(item("reportError"), nullptr) << p.route;
+    closeAll();
+  }
+  open("conditions", "");
+  EXPECT_NE(item("row_rotator_cuff_tendinopathy"), nullptr);
+  click(item("row_rotator_cuff_tendinopathy"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "conditionPage"; }));
+  closeAll();
+  open("system-structures", "artery");
+  EXPECT_NE(item("row_aorta"), nullptr);
+  closeAll();
+}
+
+TEST_F(ReferencePages, LinksWithinPagesOpenTheNextPage) {
+  open("condition", "rotator_cuff_tendinopathy");
+  click(item("pill_supraspinatus"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->property("itemId").toString() == "supraspinatus"; }));
+  EXPECT_EQ(top()->objectName(), "musclePage");
+  closeAll();
+  open("bone", "humerus");
+  click(item("pill_deltoid"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->property("itemId").toString() == "deltoid"; }));
+  QQuickItem* related = item("pill_rotator_cuff_tendinopathy");
+  ASSERT_NE(related, nullptr) << "the muscle lists its conditions";
+  QMetaObject::invokeMethod(related, "clicked");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "conditionPage"; }));
+  closeAll();
+}
+
+TEST_F(ReferencePages, ShowIn3dLandsOnTheAtlasWithTheItem) {
+  open("bone", "humerus");
+  open("muscle", "deltoid");
+  ASSERT_EQ(depth(), 3);
+  click(item("muscle_showIn3d"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; })) << "the pages make way for the atlas";
+  auto* atlas = findItem(view.rootObject(), "page-atlas");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_TRUE(atlas->property("active").toBool()) << "the atlas tab shows";
+  const auto request = AtlasFocus::instance().take();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->kind, AtlasFocusRequest::Kind::muscle);
+  EXPECT_EQ(request->itemId, "deltoid");
+
+  open("condition", "rotator_cuff_tendinopathy");
+  click(item("condition_showIn3d"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; }));
+  const auto lit = AtlasFocus::instance().take();
+  ASSERT_TRUE(lit && lit->highlight);
+  EXPECT_FALSE(lit->highlight->colours.empty()) << "the condition's parts are lit";
+}
+
+TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {
+  open("muscle", "deltoid");
+  QObject* state = top()->findChild<QObject*>("muscleState");
+  ASSERT_NE(state, nullptr);
+  state->setProperty("tab", 3);
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return (field = item("noteField")) != nullptr; }));
+  field->forceActiveFocus();
+  for (QChar ch : QString("Abducts")) QTest::keyClick(&view, ch.toLatin1());
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return NotesStore::instance().noteFor("deltoid") == "Abducts"; }));
+  closeAll();
+  open("muscle", "deltoid");
+  top()->findChild<QObject*>("muscleState")->setProperty("tab", 3);
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return item("noteField") != nullptr; }));
+  EXPECT_EQ(item("noteField")->property("text").toString(), "Abducts") << "the note is read back";
+
+  QUrl mailed;
+  setUrlOpener([&](const QUrl& u) {
+    mailed = u;
+    return true;
+  });
+  click(item("reportError"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return !mailed.isEmpty(); }));
+  EXPECT_TRUE(mailed.toString(QUrl::FullyEncoded).contains("Muscle%3A%20Deltoid%20(deltoid%2C%20en)"));
+  closeAll();
+}
+
+// Pictures of every page type for a look by eye: set VELTRISA_SCREENSHOTS to a folder.
+TEST_F(ReferencePages, Screenshots) {
+  const QString dir = qEnvironmentVariable("VELTRISA_SCREENSHOTS");
+  if (dir.isEmpty()) GTEST_SKIP() << "VELTRISA_SCREENSHOTS not set";
+  QDir().mkpath(dir);
+  const struct {
+    const char* route;
+    const char* id;
+  } pages[]{{"muscle", "deltoid"},  {"bone", "humerus"},
+            {"structure", "aorta"}, {"condition", "rotator_cuff_tendinopathy"},
+            {"landmark", "humerus/Greater tubercle"}, {"conditions", ""}, {"branches", "aorta"}};
+  for (const char* lang : {"en", "ar", "ja"}) {
+    ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString(lang)), 20000));
+    for (const QSize size : {QSize(900, 600), QSize(1400, 900)}) {
+      view.resize(size);
+      for (const auto& p : pages) {
+        open(p.route, p.id);
+        QTest::qWait(150);
+        view.grabWindow().save(QString("%1/%2-%3-%4.png").arg(dir, p.route, lang).arg(size.width()));
+        closeAll();
+      }
+    }
+  }
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("en"))));
+}
+
+}  // namespace

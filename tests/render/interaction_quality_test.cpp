@@ -1,0 +1,112 @@
+// While the camera moves the costly passes step down; a camera at rest gets them back in
+// one full-quality frame, and then nothing more is drawn until something changes.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "platform/render/frame_scheduler.h"
+#include "platform/render/viewer.h"
+#include "render/fixture_models.h"
+#include "render/scene_window.h"
+
+namespace veltrisa::render {
+namespace {
+
+using veltrisa::testing::SceneWindow;
+using veltrisa::testing::waitUntil;
+
+struct InteractionQuality : ::testing::Test {
+  QTemporaryDir dir;
+  std::unique_ptr<SceneWindow> win;
+  Viewer* viewer = nullptr;
+  void SetUp() override {
+    FrameScheduler::instance().resetForTesting();
+    const QString boxes = dir.filePath(QStringLiteral("boxes.glb"));
+    ASSERT_TRUE(fixtures::writeBoxes(boxes, {{QStringLiteral("a"), {-0.3, 0, 0}, {0.2, 0.2, 0.2}, {0.9, 0.2, 0.2, 1}},
+                                             {QStringLiteral("b"), {0.3, 0, 0}, {0.2, 0.2, 0.2}, {0.2, 0.3, 0.9, 1}}}));
+    win = std::make_unique<SceneWindow>();
+    ViewerOptions o;
+    o.key = QStringLiteral("quality");
+    o.eye = {0, 0, 2.5};
+    viewer = Viewer::create(win->host(), o, win->host());
+    ASSERT_TRUE(waitUntil([&] { return viewer->ready(); }));
+    viewer->addLight({LightDesc::Type::directional, {1, 1, 1}, 140000, false, {}, Vec3{0.5, -0.8, -0.7}.normalized()});
+    auto f = viewer->loadAsset(boxes, true);
+    ASSERT_TRUE(veltrisa::testing::waitFor(f));
+  }
+  void TearDown() override { FrameScheduler::instance().resetForTesting(); }
+  void fullQuality() {
+    AmbientOcclusion ao;
+    ao.enabled = true;
+    viewer->setAmbientOcclusion(ao);
+    viewer->setAntiAliasing({true, true, false});
+    viewer->setColorGrading(ColorGrading{});
+  }
+  QObject* env() const { return qvariant_cast<QObject*>(viewer->item()->property("env")); }
+  double aoStrength() const { return env()->property("aoStrength").toDouble(); }
+  bool msaa() const { return env()->property("antialiasingMode").toInt() != 0; }
+  void turn(double azimuth) { viewer->lookAt({2.5 * std::sin(azimuth), 0, 2.5 * std::cos(azimuth)}, {0, 0, 0}); }
+};
+
+TEST_F(InteractionQuality, TurningStepsDownAndTheRestingCameraGetsItsFullQualityFrame) {
+  fullQuality();
+  ASSERT_GT(aoStrength(), 0);
+  ASSERT_TRUE(msaa());
+  const quint64 before = viewer->fullQualityFrames();
+  // A turn of half a second: the passes stay down all along, no full-quality frame yet.
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; t.elapsed() < 500; ++i) {
+    turn(0.02 * (i + 1));
+    EXPECT_TRUE(viewer->steppedDown());
+    EXPECT_EQ(aoStrength(), 0);
+    EXPECT_FALSE(msaa());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+  }
+  EXPECT_EQ(viewer->fullQualityFrames(), before);
+  // What was asked for stays reported as it was.
+  EXPECT_TRUE(viewer->viewState().ao.enabled);
+  EXPECT_TRUE(viewer->viewState().aa.msaa);
+  // At rest: the passes come back and one full-quality frame is drawn.
+  ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() == before + 1; }, 10000));
+  EXPECT_FALSE(viewer->steppedDown());
+  EXPECT_GT(aoStrength(), 0);
+  EXPECT_TRUE(msaa());
+}
+
+TEST_F(InteractionQuality, ACheapSceneIsLeftAsItIsAndQualityCanBeKeptWhileMoving) {
+  // Nothing costly on: moving changes nothing.
+  turn(0.3);
+  EXPECT_FALSE(viewer->steppedDown());
+  // Interaction quality off: the full passes stay while moving.
+  fullQuality();
+  viewer->setInteractionQuality(false);
+  turn(0.6);
+  EXPECT_FALSE(viewer->steppedDown());
+  EXPECT_GT(aoStrength(), 0);
+  // Switched off in the middle of a movement: the passes come back at once.
+  viewer->setInteractionQuality(true);
+  turn(0.9);
+  ASSERT_TRUE(viewer->steppedDown());
+  viewer->setInteractionQuality(false);
+  EXPECT_FALSE(viewer->steppedDown());
+  EXPECT_TRUE(msaa());
+}
+
+TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
+  fullQuality();
+  FrameScheduler::instance().setPaused(true);  // no frames asked for on a timer
+  const quint64 before = viewer->fullQualityFrames();
+  turn(0.4);
+  ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() == before + 1; }, 10000));
+  int frames = 0;
+  auto c = QObject::connect(win->window(), &QQuickWindow::frameSwapped, win->window(), [&] { ++frames; });
+  veltrisa::testing::waitUntil([] { return false; }, 3 * Viewer::kRestDelayMs + 300);
+  QObject::disconnect(c);
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(viewer->fullQualityFrames(), before + 1);
+}
+
+}  // namespace
+}  // namespace veltrisa::render
