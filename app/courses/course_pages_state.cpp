@@ -401,6 +401,20 @@ std::optional<CourseEntry> courseEntryOf(const QString& key) {
 
 // ---- unit page ----
 
+namespace {
+
+CourseUnitState::Row unitRow(const QString& kind, const QString& title = {}, const QString& subtitle = {},
+                             const QString& text = {}) {
+  CourseUnitState::Row r;
+  r.kind = kind;
+  r.title = title;
+  r.subtitle = subtitle;
+  r.text = text;
+  return r;
+}
+
+}  // namespace
+
 CourseUnitState::CourseUnitState(QObject* parent) : QAbstractListModel(parent) {
   listenToStores(this);
   connect(&ScreenRoutes::instance(), &ScreenRoutes::changed, this, &CourseUnitState::changed);
@@ -506,7 +520,7 @@ void CourseUnitState::rebuild() {
     quizScopeText_ = quizItems_.empty() ? cat()->courseUnitNothingToQuiz() : cat()->courseUnitQuizScope(quizCount());
     for (const CourseTopic& t : ch->topics) {
       const CourseProgress tp = courseProgressOf(t.items);
-      Row header{QStringLiteral("topic"), term(t.title)};
+      Row header = unitRow(QStringLiteral("topic"), term(t.title));
       header.done = tp.complete();
       header.doneLabel = cat()->courseDone();
       if (!header.done && tp.total > 0) header.text = QString::number(tp.done) + QLatin1Char('/') + QString::number(tp.total);
@@ -515,7 +529,7 @@ void CourseUnitState::rebuild() {
         if (const Lesson* l = CourseCatalog::current().lesson(id)) {
           QStringList paras;
           for (const QString& para : l->paragraphs) paras << ContentI18n::instance().translateText(para);
-          Row r{QStringLiteral("lesson"), term(l->title), cat()->courseReadFirst(), paras.join(QStringLiteral("\n\n"))};
+          Row r = unitRow(QStringLiteral("lesson"), term(l->title), cat()->courseReadFirst(), paras.join(QStringLiteral("\n\n")));
           r.icon = QStringLiteral("menu_book");
           rows_.push_back(r);
         }
@@ -523,18 +537,18 @@ void CourseUnitState::rebuild() {
         const QString what = *t.scope == QLatin1String("histology")  ? cat()->courseScopeHistology()
                              : *t.scope == QLatin1String("clinical") ? cat()->courseScopeClinical()
                                                                      : cat()->courseScopePhysiology();
-        rows_.push_back({QStringLiteral("note"), {}, {}, cat()->courseNotInApp(what)});
+        rows_.push_back(unitRow(QStringLiteral("note"), {}, {}, cat()->courseNotInApp(what)));
       }
       if (const auto gap = translateTextOrNull(t.gap))
-        rows_.push_back({QStringLiteral("note"), {}, {}, cat()->courseNotInApp(*gap)});
-      if (const auto note = translateTextOrNull(t.note)) rows_.push_back({QStringLiteral("topicNote"), {}, {}, *note});
+        rows_.push_back(unitRow(QStringLiteral("note"), {}, {}, cat()->courseNotInApp(*gap)));
+      if (const auto note = translateTextOrNull(t.note)) rows_.push_back(unitRow(QStringLiteral("topicNote"), {}, {}, *note));
       const std::size_t firstEntry = rows_.size();
       for (const QString& key : t.items) {
         const auto ref = courseItemRef(key);
         if (!ref || !courseItemShown(*ref)) continue;
         const auto e = courseEntryOf(key);
         if (!e) continue;
-        Row r{QStringLiteral("entry"), e->name, e->subtitle};
+        Row r = unitRow(QStringLiteral("entry"), e->name, e->subtitle);
         r.icon = e->icon;
         r.itemKey = key;
         r.done = courseItemDone(*ref);

@@ -47,7 +47,9 @@ TEST_F(CoursesTest, ItemReferencesFollowTheKindNames) {
   for (const Case& c : cases) {
     const auto ref = courseItemRef(QString::fromUtf8(c.key));
     EXPECT_EQ(ref.has_value(), c.parses) << c.key;
-    if (ref) EXPECT_EQ(ref->id, QString::fromUtf8(c.id)) << c.key;
+    if (ref) {
+      EXPECT_EQ(ref->id, QString::fromUtf8(c.id)) << c.key;
+    }
   }
 }
 

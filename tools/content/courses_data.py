@@ -104,7 +104,7 @@ def dog_units():
         unit("dog_skeleton", "The dog's skeleton",
              topic("dog_axial", "Skull and vertebral column", ["animal:dog.skeletal.skull", "animal:dog.skeletal.vertebral_column"]),
              topic("dog_thoracic_limb", "Thoracic limb", ["animal:dog.skeletal.scapula", "animal:dog.skeletal.humerus", "animal:dog.skeletal.radius_ulna"], lesson=["lesson_dog_skeleton"]),
-             topic("dog_pelvic_limb", "Pelvic limb", ["animal:dog.skeletal.pelvis", "animal:dog.skeletal.femur", "animal:dog.skeletal.tibia_fibula", "animal:dog.point.greater_trochanter"])),
+             topic("dog_pelvic_limb", "Pelvic limb", ["animal:dog.skeletal.pelvis", "animal:dog.skeletal.femur", "animal:dog.skeletal.tibia_fibula"])),
         unit("dog_viscera", "The dog's thoracic and abdominal organs",
              topic("dog_thorax", "Heart and lungs", ["animal:dog.visceral.heart", "animal:dog.visceral.lungs"]),
              topic("dog_abdomen", "Stomach and liver", ["animal:dog.visceral.stomach", "animal:dog.visceral.liver"])),
