@@ -7,10 +7,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-namespace veltrisa {
+#include "app/userdata/review_store.h"  // kKnownBox: known from this review box on
 
-// A muscle counts as known from this review box on.
-inline constexpr int kKnownBox = 3;
+namespace veltrisa {
 
 class RegionMusclesModel : public QAbstractListModel {
   Q_OBJECT

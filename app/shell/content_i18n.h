@@ -71,6 +71,14 @@ class ContentI18n : public QObject {
   Q_INVOKABLE QStringList searchNames(const QString& termKey) const;
   // The key of an English text: the first 12 hex digits of its SHA-1.
   static QString textKey(const QString& english);
+  // Whether content shows translated: the language is not English and its table gave names
+  // or texts. Only then may a content-source line say that its content was translated.
+  bool translated() const { return lang_ != QLatin1String("en") && (!names_.isEmpty() || !text_.isEmpty()); }
+  // A content-source line followed, after a space, by the note that the content was
+  // translated by machine (the catalog's text) when `translated()`; else the line alone.
+  Q_INVOKABLE QString withTranslationNote(const QString& line, const QString& note) const {
+    return translated() ? line + QLatin1Char(' ') + note : line;
+  }
 
   const QString& lang() const { return lang_; }
   int loadCount() const { return loadCount_; }

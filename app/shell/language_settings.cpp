@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/shell/async.h"
+#include "app/shell/theme.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preference_store.h"
 
@@ -188,6 +189,7 @@ QFuture<void> LanguageSettings::apply(const LanguageOption& option) {
                         const bool differs = option.code != option_.code;
                         option_ = option;
                         catalog_ = catalogForLocale(option.locale);
+                        Theme::applyFallbacks(catalog_->localeName());
                         if (differs) emit changed();
                         promise->finish();
                       });

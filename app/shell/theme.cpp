@@ -55,7 +55,30 @@ bool Theme::loadBrandFont() {
     if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(kBrandFamily)) brandLoaded() = true;
   }
   if (!brandLoaded()) log::line(QStringLiteral("Theme"), QStringLiteral("brand font not found; using the system sans"));
+  applyFallbacks(QStringLiteral("en"));
   return brandLoaded();
+}
+
+QStringList Theme::fallbackFamilies(const QString& localeName) {
+  QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC"),
+                     QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK KR")};
+  const QString first = localeName == QLatin1String("ja")        ? QStringLiteral("Noto Sans CJK JP")
+                        : localeName == QLatin1String("ko")      ? QStringLiteral("Noto Sans CJK KR")
+                        : localeName == QLatin1String("zh_Hant") ? QStringLiteral("Noto Sans CJK TC")
+                                                                 : QStringLiteral("Noto Sans CJK SC");
+  cjk.removeAll(first);
+  cjk.prepend(first);
+  return QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
+                     QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Thai")} +
+         cjk;
+}
+
+void Theme::applyFallbacks(const QString& localeName) {
+  const QStringList families = fallbackFamilies(localeName);
+  for (const QString& family : {kBrandFamily, fontFamily()}) {
+    QFont::removeSubstitutions(family);
+    QFont::insertSubstitutions(family, families);
+  }
 }
 
 QString Theme::fontFamily() {

@@ -3,6 +3,7 @@
 // QML as the singleton Theme.
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -61,6 +62,12 @@ class Theme : public QObject {
   static QString outlinedIconFamily() { return QStringLiteral("Material Icons Outlined"); }
   // Registers the bundled font files once; answers whether the brand family is available.
   static bool loadBrandFont();
+  // The families tried, in order, for the characters the app's font lacks: Greek and
+  // Cyrillic, Arabic, Devanagari, Thai, then the Han, kana and Hangul families with the one
+  // of the locale ("ja", "ko", "zh", "zh_Hant") first, so shared Han characters take its forms.
+  static QStringList fallbackFamilies(const QString& localeName);
+  // Sets those families as the substitutes of the app's font; called at each language switch.
+  static void applyFallbacks(const QString& localeName);
 
   // A text style by role ("displaySmall", "titleLarge", "bodyMedium", "labelSmall", …).
   Q_INVOKABLE QFont font(const QString& role) const;

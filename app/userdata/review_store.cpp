@@ -1,5 +1,7 @@
 #include "app/userdata/review_store.h"
 
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "app/userdata/json_fields.h"
@@ -47,6 +49,34 @@ bool nonEmptyObject(const ojson& v) { return v.is_object() && !v.empty(); }
 }  // namespace
 
 StampClock ReviewStore::clock = systemStampClock;
+std::function<int()> ReviewStore::dailyNewBudget = [] { return 5; };
+
+namespace {
+struct ListenerEntry {
+  int id;
+  ReviewStore::AnswerListener fn;
+};
+std::vector<ListenerEntry>& listeners() {
+  static std::vector<ListenerEntry> l;
+  return l;
+}
+int& nextListenerId() {
+  static int n = 0;
+  return n;
+}
+}  // namespace
+
+QString reviewGroupOf(const QString& itemKey) {
+  const qsizetype colon = itemKey.indexOf(QLatin1Char(':'));
+  if (colon < 0) return QStringLiteral("muscle");
+  const QString kind = itemKey.left(colon);
+  if (kind == QLatin1String("animal")) {
+    const QString id = itemKey.mid(colon + 1);
+    const qsizetype dot = id.indexOf(QLatin1Char('.'));
+    return QStringLiteral("animal:") + (dot < 0 ? id : id.left(dot));
+  }
+  return kind;
+}
 
 // --- cards ---
 
@@ -157,6 +187,108 @@ void ReviewStore::setLastOpened(const QString& id) {
   data_.lastOpened = id;
   data_.lastOpenedAt = clock();
   save();
+}
+
+// --- the schedule ---
+
+int ReviewStore::addAnswerListener(AnswerListener listener) {
+  const int id = ++nextListenerId();
+  listeners().push_back({id, std::move(listener)});
+  return id;
+}
+
+void ReviewStore::removeAnswerListener(int id) {
+  auto& l = listeners();
+  l.erase(std::remove_if(l.begin(), l.end(), [id](const ListenerEntry& e) { return e.id == id; }), l.end());
+}
+
+std::size_t ReviewStore::answerListenerCount() { return listeners().size(); }
+
+int ReviewStore::newBudgetOf(const QString& group) {
+  if (group == QLatin1String("muscle") || group.startsWith(QLatin1String("course:")))
+    return dailyNewBudget ? dailyNewBudget() : 5;
+  return 3;
+}
+
+void ReviewStore::recordAnswer(const QString& itemKey, bool right) {
+  const QDate day = today();
+  // The day roll. Days are calendar dates in the local zone, so a day of 23 or 25 hours
+  // (a daylight-saving change) is still one day.
+  if (!data_.last || data_.last->date() != day) {
+    data_.streak = data_.last && data_.last->date() == day.addDays(-1) ? data_.streak + 1 : 1;
+    data_.last = day.startOfDay();
+    data_.newTodayBy.clear();
+  }
+  ReviewCard* c = nullptr;
+  for (auto& [k, card] : data_.cards)
+    if (k == itemKey) c = &card;
+  if (!c) {
+    data_.cards.emplace_back(itemKey, ReviewCard{});
+    c = &data_.cards.back().second;
+  }
+  if (!c->due) {
+    const QString group = newCardGroup.value_or(reviewGroupOf(itemKey));
+    bool counted = false;
+    for (auto& [g, n] : data_.newTodayBy)
+      if (g == group) {
+        ++n;
+        counted = true;
+      }
+    if (!counted) data_.newTodayBy.emplace_back(group, 1);
+  }
+  c->seen += 1;
+  if (right) {
+    c->box = std::clamp<std::int64_t>(c->box + 1, 0, 5);
+  } else {
+    c->box = 0;
+    c->misses += 1;
+  }
+  // Midnight of the due day itself, whatever the length of the days in between.
+  c->due = day.addDays(kReviewIntervalDays[std::clamp<std::int64_t>(c->box, 0, 5)]).startOfDay();
+  c->updatedAt = clock();
+  save();
+  const std::vector<ListenerEntry> copy = listeners();
+  for (const auto& l : copy) l.fn(itemKey, right);
+}
+
+int ReviewStore::daysUntilDue(const QString& itemKey) const {
+  const ReviewCard* c = card(itemKey);
+  if (!c || !c->due) return 0;
+  return int(today().daysTo(c->due->date()));
+}
+
+int ReviewStore::knownAmong(const QStringList& itemKeys) const {
+  int n = 0;
+  for (const QString& k : itemKeys)
+    if (const ReviewCard* c = card(k); c && c->box >= kKnownBox) ++n;
+  return n;
+}
+
+std::vector<std::size_t> ReviewStore::sessionPositions(const QStringList& itemKeys,
+                                                       const std::optional<QString>& groupOverride) const {
+  const QDate day = today();
+  QHash<QString, const ReviewCard*> byKey;
+  byKey.reserve(qsizetype(data_.cards.size()));
+  for (const auto& [k, c] : data_.cards) byKey.insert(k, &c);
+  std::vector<std::size_t> due, fresh;
+  QHash<QString, std::int64_t> remaining;
+  for (qsizetype i = 0; i < itemKeys.size(); ++i) {
+    const ReviewCard* c = byKey.value(itemKeys[i], nullptr);
+    if (c && c->due) {
+      if (c->due->date() <= day) due.push_back(std::size_t(i));
+      continue;
+    }
+    const QString group = groupOverride.value_or(reviewGroupOf(itemKeys[i]));
+    auto it = remaining.find(group);
+    if (it == remaining.end())
+      it = remaining.insert(group, std::max<std::int64_t>(newBudgetOf(group) - newTodayIn(group), 0));
+    if (*it > 0) {
+      fresh.push_back(std::size_t(i));
+      --*it;
+    }
+  }
+  due.insert(due.end(), fresh.begin(), fresh.end());
+  return due;
 }
 
 void ReviewStore::clearStaleDayCounts() {

@@ -7,7 +7,9 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,6 +46,15 @@ void mergeReviewCard(ojson& cards, const std::string& key, const ojson& incoming
 QString isoLocalText(const QDateTime& t);
 // Lenient: an unreadable text (or one that is not a date-time) gives none.
 std::optional<QDateTime> parseIsoLocal(const QString& text);
+
+// The review group of an item key: "muscle" for a key without ":", "animal:" and the
+// species for an animal key, else the kind before the first ":".
+QString reviewGroupOf(const QString& itemKey);
+
+// Days to wait after an answer that leaves the card in box 0, 1, 2, 3, 4 and 5.
+inline constexpr int kReviewIntervalDays[6] = {1, 2, 4, 8, 16, 32};
+// A card is known from this box on (three right answers in a row).
+inline constexpr int kKnownBox = 3;
 
 // What the review store persists.
 struct ReviewData {
@@ -93,6 +104,41 @@ class ReviewStore : public QObject {
 
   // Writes "review.v2", then notifies.
   void save();
+
+  // --- the schedule ---
+  // Today's local calendar date by the store's clock.
+  QDate todayDate() const { return today(); }
+  // One answer: rolls the day (streak, today's new counts), moves the item's card (right: one
+  // box up, at most 5; wrong: box 0 and a miss), sets its due day by calendar days in the
+  // local zone, saves, notifies, then tells the answer listeners.
+  void recordAnswer(const QString& itemKey, bool right);
+  // Calendar days from today to the card's due day (negative when overdue); 0 without a
+  // due day.
+  int daysUntilDue(const QString& itemKey) const;
+  // How many of the keys have a known card (box 3 or more).
+  int knownAmong(const QStringList& itemKeys) const;
+  // The daily review list over candidate keys, as positions into them: every due one (due
+  // today or earlier by calendar date), then the new ones the day's unspent budget of their
+  // group admits, each group's order kept. `groupOverride` puts every new candidate in one
+  // group.
+  std::vector<std::size_t> sessionPositions(const QStringList& itemKeys,
+                                            const std::optional<QString>& groupOverride = std::nullopt) const;
+  // The daily new-item budget of a group: dailyNewBudget for "muscle" and "course:" groups,
+  // 3 for every other.
+  static int newBudgetOf(const QString& group);
+
+  // While set, new cards count against this group instead of their own (course quizzes).
+  std::optional<QString> newCardGroup;
+
+  // New items a day from the learner's daily goal; wired at start-up (5 until then).
+  static std::function<int()> dailyNewBudget;
+  // Called after every recorded answer, in registration order, with the item key and
+  // whether the answer was right; the store is already saved. A listener may remove itself
+  // while it is called.
+  using AnswerListener = std::function<void(const QString& itemKey, bool right)>;
+  static int addAnswerListener(AnswerListener listener);
+  static void removeAnswerListener(int id);
+  static std::size_t answerListenerCount();
 
   // The stored document as read at start-up when it held more than the store could read:
   // every save merges it in, so that what could not be read is never dropped.

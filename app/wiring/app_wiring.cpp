@@ -4,6 +4,7 @@
 #include "app/shell/language_settings.h"
 #include "app/shell/tab_shell_state.h"
 #include "app/userdata/onboarding_profile.h"
+#include "app/userdata/review_store.h"
 #include "app/wiring/name_sources_setup.h"
 
 namespace veltrisa {
@@ -21,6 +22,8 @@ void installAppWiring() {
                                     QObject::connect(&OnboardingProfile::instance(), &OnboardingProfile::changed,
                                                      context, std::move(cb));
                                   }});
+  // The daily review admits the learner's goal of new items a day.
+  ReviewStore::dailyNewBudget = [] { return dailyGoalData(OnboardingProfile::instance().goal()).newMusclesPerDay; };
   installScreenTable();
   installLauncherHooks();
 }

@@ -2,6 +2,8 @@
 
 #include "app/userdata/body_sex_store.h"
 #include "app/content/body_catalog.h"
+#include "app/packs/pack_store.h"
+#include "platform/files/paths.h"
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/viewer_settings.h"
 
@@ -42,6 +44,15 @@ void installAtlasViewerEnvironment() {
   if (const content::BodyCatalog* body = content::BodyCatalog::instance()) scene = sceneCatalogOf(*body);
   AtlasViewerEnvironment& env = AtlasViewerEnvironment::instance();
   env.catalog = &scene;
+  // Model files come from the bundle or, for pack files, from the installed packs only.
+  env.services.assets.hasAsset = [](const QString& path) { return PackStore::instance().hasAsset(path); };
+  env.services.assets.assetUri = [](const QString& path) {
+    return PackStore::instance().localPathOf(path).value_or(paths::assetPath(path));
+  };
+  env.services.assets.packOfAsset = [](const QString& path) -> std::optional<QString> {
+    if (const PackEntry* p = PackStore::instance().packOfAsset(path)) return p->id;
+    return std::nullopt;
+  };
   env.services.hidesScenePart = [](const QString& id) { return SchoolModeStore::instance().hidesScenePart(id); };
   env.services.listenHiddenParts = [](QObject* context, std::function<void()> f) {
     return QObject::connect(&SchoolModeStore::instance(), &SchoolModeStore::changed, context, std::move(f));

@@ -18,18 +18,22 @@ void installScreenTable() {
       {QStringLiteral("conditions"), QStringLiteral("ConditionsPage")},
       {QStringLiteral("system-structures"), QStringLiteral("SystemStructuresPage")},
       {QStringLiteral("branches"), QStringLiteral("BranchSheetPage")},
+      {QStringLiteral("quiz-setup"), QStringLiteral("QuizSetupPage")},
+      {QStringLiteral("human-quiz"), QStringLiteral("HumanQuizPage")},
+      {QStringLiteral("how-to"), QStringLiteral("HowToPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},
       {QStringLiteral("courses"), QStringLiteral("CoursesPage")},
       {QStringLiteral("course-list"), QStringLiteral("CourseListPage")},
       {QStringLiteral("course"), QStringLiteral("CoursePage")},
       {QStringLiteral("course-unit"), QStringLiteral("CourseUnitPage")},
+      {QStringLiteral("packs"), QStringLiteral("PackPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
       {ShellTab::today, QStringLiteral("TodayPage")},
       {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
-      {ShellTab::learn, QStringLiteral("PlaceholderPage")},
+      {ShellTab::learn, QStringLiteral("LearnStartPage")},
       {ShellTab::progress, QStringLiteral("PlaceholderPage")},
       {ShellTab::library, QStringLiteral("PlaceholderPage")},
   });

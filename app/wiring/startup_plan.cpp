@@ -13,6 +13,9 @@
 #include "app/courses/course_store.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/structure_catalog.h"
+#include "app/packs/pack_store.h"
+#include "app/packs/wanted_packs_watcher.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
 #include "app/wiring/app_wiring.h"
@@ -33,13 +36,30 @@
 
 namespace veltrisa::startup {
 
+namespace {
+// The content translation reads its tables through the pack store (bundle or installed
+// pack file) and downloads a missing animal text pack; pack names use its translations.
+void installPackSources() {
+  ContentSources s;
+  s.readAssetBytes = [](const QString& path) { return QtFuture::makeReadyFuture(PackStore::instance().readAssetBytes(path)); };
+  s.hasAsset = [](const QString& path) { return PackStore::instance().hasAsset(path); };
+  s.packOfAsset = [](const QString& path) -> std::optional<QString> {
+    if (const PackEntry* p = PackStore::instance().packOfAsset(path)) return p->id;
+    return std::nullopt;
+  };
+  s.download = [](const QString& id) { return PackStore::instance().download(id); };
+  ContentI18n::setSources(std::move(s));
+}
+}  // namespace
+
 Plan defaultPlan() {
   Plan p;
   installAppWiring();
+  installPackSources();
   p.restoreLanguage = [] { return LanguageSettings::instance().restore(); };
   p.startAccount = [] { return AccountState::instance().start(); };
   p.loaders = {
-      // {QStringLiteral("loadPackStore"), &loadPackStore},
+      {QStringLiteral("loadPackStore"), &loadPackStore},
       {QStringLiteral("loadBodyCatalog"), &content::loadBodyCatalog},
       {QStringLiteral("loadStructureCatalog"), &content::loadStructureCatalog},
       {QStringLiteral("loadConditionCatalog"), &content::loadConditionCatalog},
@@ -71,6 +91,7 @@ Plan defaultPlan() {
     Theme::loadBrandFont();
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
   };
+  p.watchWantedPacks = [] { watchWantedPacks(/* packsForProfile joins with the onboarding's pack choice */); };
   p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };

@@ -293,7 +293,10 @@ TEST_F(HomeScreens, RegionListShowsItsMusclesAndTheirKnownMarks) {
   EXPECT_NE(item("region_muscle_" + muscles[1]->id), nullptr);
   EXPECT_TRUE(item("region_muscle_" + muscles[0]->id)->property("known").toBool());
   EXPECT_FALSE(item("region_muscle_" + muscles[1]->id)->property("known").toBool());
-  EXPECT_FALSE(item("regionpage_practise")->isVisible()) << "no quiz page here yet";
+  // The quiz over the region is there: its button names the number of muscles.
+  EXPECT_TRUE(item("regionpage_practise")->isVisible());
+  EXPECT_EQ(item("regionpage_practise")->property("text").toString(),
+            LanguageSettings::instance().catalog()->quizPractiseMuscles(int(muscles.size())));
   shot("region-en-narrow");
 
   // A lapse brings the chevron back.

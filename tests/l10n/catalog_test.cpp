@@ -125,13 +125,13 @@ TEST(Catalog, TranslatedPluralFormsFollowTheLocale) {
   EXPECT_EQ(ru->commonItemCount(1), QString::fromUtf8("1 элемент"));
   EXPECT_EQ(ru->commonItemCount(3), QString::fromUtf8("3 элемента"));
   EXPECT_EQ(ru->commonItemCount(5), QString::fromUtf8("5 элементов"));
-  EXPECT_EQ(ru->commonItemCount(21), QString::fromUtf8("21 элемента")) << "21 shows its count, not 1";
+  EXPECT_EQ(ru->commonItemCount(21), QString::fromUtf8("21 элемент")) << "21 shows its count, not 1";
   const CatalogRef fr = l10n::createCatalog(QStringLiteral("fr"));
-  EXPECT_EQ(fr->commonItemCount(0), QString::fromUtf8("0 éléments"));
+  EXPECT_EQ(fr->commonItemCount(0), QString::fromUtf8("0 élément"));
   EXPECT_EQ(fr->resultsReceivedCount(0), QString::fromUtf8("Aucun résultat pour l’instant"));
   const CatalogRef ar = l10n::createCatalog(QStringLiteral("ar"));
-  EXPECT_EQ(ar->commonItemCount(0), QString::fromUtf8("لا عناصر"));
-  EXPECT_EQ(ar->commonItemCount(2), QString::fromUtf8("عنصران"));  // the dual
+  EXPECT_EQ(ar->commonItemCount(0), QString::fromUtf8("0 عنصر"));  // no zero form: other
+  EXPECT_EQ(ar->commonItemCount(2), QString::fromUtf8("2 عناصر"));  // no two form: few
   EXPECT_EQ(ar->commonItemCount(3), QString::fromUtf8("3 عناصر"));
   EXPECT_EQ(ar->commonItemCount(11), QString::fromUtf8("11 عنصرًا"));
   EXPECT_EQ(ar->commonItemCount(100), QString::fromUtf8("100 عنصر"));

@@ -54,6 +54,39 @@ Rectangle {
                 onActivated: (index) => settings.chooseLanguage(index)
             }
 
+            SurfaceCard {
+                objectName: "settings_downloads"
+                Layout.topMargin: 12
+                Layout.fillWidth: true
+                tappable: true
+                onTapped: RootNavigator.pushRoute("packs")
+                implicitHeight: downloadsRow.implicitHeight + 32
+                RowLayout {
+                    id: downloadsRow
+                    width: parent.width
+                    spacing: 12
+                    AppIcon { name: "download"; color: Theme.navy }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            Layout.fillWidth: true
+                            text: L10n.downloadsLabel
+                            color: Theme.ink
+                            font: Theme.font("titleSmall")
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: L10n.downloadSettingsSubtitle
+                            color: Theme.muted
+                            font: Theme.font("bodySmall")
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    AppIcon { name: page.LayoutMirroring.enabled ? "chevron_left" : "chevron_right"; color: Theme.muted }
+                }
+            }
+
             SettingsSectionHeader { label: L10n.settingsSupportSection }
             SurfaceCard {
                 objectName: "settings_support_card"

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Writes the content-translation tables of the bundle from their sources, and checks them.
+
+The sources, one per language option code, live in tools/content/i18n/:
+
+  <code>.terms   one line per content item: its key, " = ", the name in that language, then
+                 the search words a learner of the language would type (the lay word, the
+                 official term), each after " | ". Lines starting with # are comments.
+  <code>.texts.json  (optional) longer texts: {"English text": "translation"}.
+
+Keys are the content's term keys ("muscle:deltoid", "bone:femur", "movement:elbow_flexion",
+"nerve:radial_nerve", "detail:heart_left_atrium", "detailmodel:heart") and, for content that
+the app translates by its English text, keys of this tool that stand for that text:
+"region:<id>", "group:<structure group>", "landmark:<bone>:<name>", "branch:<system>:<id>",
+"condition:<id>", "area:<name>", "animal:<id>", "species:<id>", "detailgroup:<model>:<id>".
+The tables store names by term key, search words by term key, and texts by the first 12 hex
+digits of the SHA-1 of the English text. tools/content/i18n/en.terms lists every key with its
+English name (and Latin name): the reference the other files translate; --reference
+rewrites it from the content.
+
+  python3 tools/content/make_content_tables.py              writes assets/content/i18n/*.json.gz
+  python3 tools/content/make_content_tables.py --check      lists, per locale, every key without
+        a translation; fails when a locale's table lacks a name or search words, or when a
+        shipped table is not what its sources give
+  python3 tools/content/make_content_tables.py --reference  rewrites en.terms
+
+The output is deterministic (no time stamp in the gzip header).
+"""
+import gzip
+import hashlib
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "assets" / "content"
+SOURCES = ROOT / "tools" / "content" / "i18n"
+OUT = CONTENT / "i18n"
+
+# Every language option but English, by the code of its table.
+CODES = ["ar", "cs", "de", "el", "es", "fr", "hi", "hu", "id", "it", "ja", "ko", "nl", "pl",
+         "pt-br", "ro", "ru", "sv", "th", "tr", "uk", "vi", "zh-hans", "zh-hant"]
+
+
+def text_key(english: str) -> str:
+    return hashlib.sha1(english.encode("utf-8")).hexdigest()[:12]
+
+
+def load(name):
+    return json.loads((CONTENT / name).read_text(encoding="utf-8"))
+
+
+class Item:
+    """One content item that has a name: its key, English name, Latin name, and how the app
+    looks its name up (by term key, or by English text)."""
+
+    def __init__(self, key, english, latin=None, by_text=False, searched=False):
+        self.key, self.english, self.latin = key, english, latin
+        self.by_text, self.searched = by_text, searched
+
+
+def inventory():
+    items = {}
+
+    def add(item):
+        items.setdefault(item.key, item)
+
+    muscles = load("muscles.json")
+    for r in muscles["regions"]:
+        add(Item("region:" + r["id"], r["name"], by_text=True))
+    for m in muscles["muscles"]:
+        add(Item("muscle:" + m["id"], m["name"], m.get("latin"), searched=True))
+    for mv in muscles["movements"]:
+        add(Item("movement:" + mv["id"], mv["name"]))
+    for b in load("bones.json")["bones"]:
+        add(Item("bone:" + b["id"], b["name"], b.get("latin"), searched=True))
+    structures = load("structures.json")["structures"]
+    for s in structures:
+        add(Item(s["system"] + ":" + s["id"], s["name"], s.get("latin"), searched=True))
+    for s in structures:
+        if s.get("group"):
+            add(Item("group:" + s["group"], s["group"], by_text=True))
+    by_id = {s["id"]: s for s in structures}
+    for n in load("branches.json")["nodes"]:
+        card = by_id.get(n.get("card") or "")
+        if card and card["name"].lower() == n["name"].lower():
+            continue  # shown by the structure's own name
+        add(Item("branch:" + n["system"] + ":" + n["id"], n["name"], by_text=True))
+    for lm in load("landmarks.json")["landmarks"]:
+        add(Item("landmark:" + lm["bone"] + ":" + lm["name"], lm["name"], by_text=True))
+        for p in lm["points"]:
+            if p.get("label"):
+                add(Item("landmark:" + lm["bone"] + ":" + p["label"], p["label"], by_text=True))
+    conditions = load("conditions.json")
+    for a in conditions["areas"]:
+        add(Item("area:" + a, a, by_text=True))
+    for c in conditions["conditions"]:
+        add(Item("condition:" + c["id"], c["name"], by_text=True))
+    for d in load("details.json")["models"]:
+        add(Item("detailmodel:" + d["id"], d["title"]))
+        for g in d.get("groups") or []:
+            add(Item("detailgroup:" + d["id"] + ":" + g["id"], g["label"], by_text=True))
+        for s in d.get("parts") or []:
+            add(Item("detail:" + s["id"], s["name"], s.get("latin"), searched=True))
+    animals = load("animals.json")
+    for sp in animals["species"]:
+        add(Item("species:" + sp["id"], sp["name"], sp.get("latin"), by_text=True))
+    for s in animals["structures"] + load("animals_extra.json")["structures"]:
+        add(Item("animal:" + s["id"], s["title"], s.get("latin"), by_text=True))
+    return items
+
+
+def read_terms(path):
+    """key -> (name, [search words]) from a .terms file."""
+    terms = {}
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        key, sep, rest = line.partition(" = ")
+        if not sep:
+            raise SystemExit(f"{path}:{number}: expected 'key = name | search words'")
+        parts = [p.strip() for p in rest.split(" | ")]
+        if not parts[0]:
+            raise SystemExit(f"{path}:{number}: empty name")
+        if key.strip() in terms:
+            raise SystemExit(f"{path}:{number}: {key.strip()} given twice")
+        terms[key.strip()] = (parts[0], [p for p in parts[1:] if p])
+    return terms
+
+
+def table_for(code, items):
+    """The table of one locale and the keys its sources give that the content lacks."""
+    terms = read_terms(SOURCES / f"{code}.terms")
+    texts_path = SOURCES / f"{code}.texts.json"
+    texts = json.loads(texts_path.read_text(encoding="utf-8")) if texts_path.exists() else {}
+    names, search, text, unknown = {}, {}, {}, []
+    by_english = {}
+    for key, (name, words) in terms.items():
+        item = items.get(key)
+        if not item:
+            unknown.append(key)
+            continue
+        if item.by_text:
+            # One English text has one translation: the app looks it up by the text alone.
+            earlier = by_english.setdefault(item.english, (key, name))
+            if earlier[1] != name:
+                unknown.append(f"{key} (\"{name}\" differs from {earlier[0]} \"{earlier[1]}\" for \"{item.english}\")")
+            text[text_key(item.english)] = name
+        else:
+            names[key] = name
+            if words:
+                search[key] = words
+    for english, translated in texts.items():
+        text.setdefault(text_key(english), translated)
+    table = {"names": names, "search": search, "text": text}
+    return table, terms, unknown
+
+
+def gz(table):
+    raw = json.dumps(table, ensure_ascii=False, sort_keys=True, separators=(",", ":")).encode("utf-8")
+    return gzip.compress(raw, compresslevel=9, mtime=0)
+
+
+def write_reference(items):
+    lines = ["# Every content item with a name: key = English name | Latin name.",
+             "# The other .terms files translate these lines (name, then search words).", ""]
+    for item in items.values():
+        lines.append(f"{item.key} = {item.english}" + (f" | {item.latin}" if item.latin else ""))
+    (SOURCES / "en.terms").write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def main(argv):
+    items = inventory()
+    if "--reference" in argv:
+        write_reference(items)
+        return 0
+    check = "--check" in argv
+    failed = False
+    OUT.mkdir(parents=True, exist_ok=True)
+    for code in CODES:
+        target = OUT / f"{code}.json.gz"
+        if not (SOURCES / f"{code}.terms").exists():
+            print(f"{code}: no table; content shows in English")
+            if target.exists():
+                print(f"{code}: {target.relative_to(ROOT)} has no source")
+                failed = True
+            continue
+        table, terms, unknown = table_for(code, items)
+        no_name = [k for k in items if k not in terms]
+        no_search = [k for k, it in items.items() if it.searched and k in terms and not terms[k][1]]
+        for k in unknown:
+            print(f"{code}: {k}" + ("" if " (" in k else " is no content key"))
+        if no_name:
+            print(f"{code}: {len(no_name)} without a name: " + ", ".join(no_name))
+        if no_search:
+            print(f"{code}: {len(no_search)} without search words: " + ", ".join(no_search))
+        if not no_name and not no_search and not unknown:
+            print(f"{code}: complete ({len(terms)} names)")
+        failed |= bool(no_name or no_search or unknown)
+        data = gz(table)
+        if check:
+            if not target.exists() or target.read_bytes() != data:
+                print(f"{code}: {target.relative_to(ROOT)} is out of date; run {pathlib.Path(__file__).name}")
+                failed = True
+        else:
+            target.write_bytes(data)
+    return 1 if failed and check else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
