@@ -9,6 +9,7 @@
 #include "app/content/landmark_catalog.h"
 #include "app/courses/course_store.h"
 #include "app/shell/content_i18n.h"
+#include "app/study/study_item.h"
 #include "app/userdata/body_sex_store.h"
 #include "app/userdata/review_store.h"
 
@@ -87,15 +88,6 @@ CourseProgress courseProgressOf(const QStringList& keys) {
     if (courseItemDone(*ref)) ++p.done;
   }
   return p;
-}
-
-QString landmarkSlug(const QString& name) {
-  static const QRegularExpression runs(QStringLiteral("[^a-z0-9]+"));
-  static const QRegularExpression ends(QStringLiteral("^-|-$"));
-  QString s = name.toLower();
-  s.replace(runs, QStringLiteral("-"));
-  s.replace(ends, QString());
-  return s;
 }
 
 std::optional<QString> landmarkItemKeyAt(const QString& boneId, const QString& name) {

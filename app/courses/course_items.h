@@ -45,7 +45,6 @@ CourseProgress courseProgressOf(const QStringList& keys);
 // ("landmark:<bone>/<English name>"), when the bone has such a landmark.
 std::optional<QString> landmarkQuizKey(const CourseItemRef& ref);
 std::optional<QString> landmarkItemKeyAt(const QString& boneId, const QString& name);
-QString landmarkSlug(const QString& name);
 
 QStringList chapterQuizKeys(const content::CourseChapter& chapter);
 // The study items of the keys, in order; keys that name nothing quizzable are left out.

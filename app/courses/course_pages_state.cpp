@@ -281,8 +281,13 @@ void CoursePageState::openUnit(int row) {
 }
 
 void CoursePageState::startReview() {
-  if (session_.empty()) return;
-  ScreenLaunchers::startQuizForItems(this, title_, session_, QuizMode::name);
+  const Course* c = course();
+  if (session_.empty() || !c) return;
+  // New cards met in this quiz count against the course's own daily budget.
+  ReviewStore::instance().newCardGroup = courseReviewGroup(*c);
+  ScreenLaunchers::startQuizForItems(this, title_, session_, QuizMode::name)
+      .then(qApp, [](LaunchOutcome) { ReviewStore::instance().newCardGroup.reset(); })
+      .onFailed(qApp, [] { ReviewStore::instance().newCardGroup.reset(); });
 }
 
 void CoursePageState::changeCourse() { pushNamedRoute(kCoursesRoute, {{QStringLiteral("openCourseOnChoice"), false}}); }

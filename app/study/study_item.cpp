@@ -87,7 +87,6 @@ QString animalClue(const QString& text) {
   return lowerFirstIfEnglish(cut.trimmed());
 }
 
-QString termName(const QString& english) { return ContentI18n::instance().name(QString(), english); }
 
 Limb landmarkLimb(const LandmarkBone& l, const LandmarkPoint* point) {
   if (point)
