@@ -361,9 +361,11 @@ QFuture<LaunchOutcome> pickTime(QObject* context, const QString& helpText, bool 
                promise->finish();
              };
              if (!o.opened()) return finish(o);
-             if (o.result.typeId() != QMetaType::QTime || !o.result.toTime().isValid())
-               return finish(outcome(LaunchOutcome::Status::dropped));
-             const QTime t = o.result.toTime();
+             // A page written in QML answers with a date-time: its time of day counts.
+             const QTime t = o.result.typeId() == QMetaType::QDateTime ? o.result.toDateTime().time()
+                             : o.result.typeId() == QMetaType::QTime   ? o.result.toTime()
+                                                                       : QTime();
+             if (!t.isValid()) return finish(outcome(LaunchOutcome::Status::dropped));
              const auto& hk = ScreenLaunchers::hooks();
              hk.storeReminderTime(t);
              if (reschedule && hk.reminderOn && hk.reminderOn() && hk.enableDailyReminder) {

@@ -87,6 +87,7 @@ QString animalClue(const QString& text) {
   return lowerFirstIfEnglish(cut.trimmed());
 }
 
+QString studyTermName(const QString& english) { return ContentI18n::instance().name(QString(), english); }
 
 Limb landmarkLimb(const LandmarkBone& l, const LandmarkPoint* point) {
   if (point)
@@ -159,8 +160,8 @@ QString StudyItem::name() const {
   switch (kind_) {
     case StudyKind::muscle: return muscleName(muscle_->id, muscle_->name);
     case StudyKind::bone: return boneName(bone_->id, bone_->name);
-    case StudyKind::landmark: return termName(landmark_->name);
-    case StudyKind::animal: return termName(animal_->title);
+    case StudyKind::landmark: return studyTermName(landmark_->name);
+    case StudyKind::animal: return studyTermName(animal_->title);
   }
   return {};
 }
@@ -177,9 +178,9 @@ QStringList StudyItem::acceptedAnswers() const {
           << ContentI18n::instance().searchNames(QStringLiteral("bone:") + bone_->id);
       break;
     case StudyKind::landmark: {
-      out << termName(landmark_->name) << landmark_->name << landmark_->latin;
+      out << studyTermName(landmark_->name) << landmark_->name << landmark_->latin;
       const LandmarkPoint* p = modelPoint();
-      if (p && p->label && !p->label->isEmpty()) out << termName(*p->label) << *p->label;
+      if (p && p->label && !p->label->isEmpty()) out << studyTermName(*p->label) << *p->label;
       break;
     }
     case StudyKind::animal: break;
@@ -226,7 +227,7 @@ QStringList StudyItem::highlightParts(Limb limb) const {
 QString StudyItem::clue() const {
   switch (kind_) {
     case StudyKind::muscle: {
-      const QString action = termName(muscle_->action);
+      const QString action = studyTermName(muscle_->action);
       const qsizetype semi = action.indexOf(QLatin1Char(';'));
       return lowerFirstIfEnglish(semi < 0 ? action : action.left(semi));
     }

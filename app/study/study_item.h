@@ -93,8 +93,7 @@ QString animalClue(const QString& text);
 QString lowerFirstIfEnglish(const QString& text);
 QString lowerIfEnglish(const QString& text);
 // The content name of an English term in the current language.
-// Defined with the reference pages (atlas): a content text in the current language.
-QString termName(const QString& english);
+QString studyTermName(const QString& english);
 // The landmark's region: that of its model point's part, else its bone's.
 Limb landmarkLimb(const content::LandmarkBone& l, const content::LandmarkPoint* point);
 

@@ -1,6 +1,8 @@
 // What the screen launchers of the shell need of the rooms above it. Hooks whose owners are
 // not built yet stay empty: their operations are refused with a log line.
 #include "app/content/animal_content.h"
+#include "app/onboarding/daily_reminder.h"
+#include "app/packs/pack_store.h"
 #include "app/shell/screen_launchers.h"
 #include "app/userdata/onboarding_profile.h"
 
@@ -14,6 +16,8 @@ void installLauncherHooks() {
   hooks.storeReminderTime = [](QTime t) {
     OnboardingProfile::instance().update([t](OnboardingProfile& p) { p.setReminderAt(t); });
   };
+  hooks.enableDailyReminder = [](QTime t) { return QtFuture::makeReadyFuture(enableDailyReminder(t).name()); };
+  hooks.requestPacks = [](const QStringList& ids) { return PackStore::instance().requestPacks(ids); };
   ScreenLaunchers::setHooks(std::move(hooks));
 }
 

@@ -27,6 +27,10 @@ void installScreenTable() {
       {QStringLiteral("course-list"), QStringLiteral("CourseListPage")},
       {QStringLiteral("course"), QStringLiteral("CoursePage")},
       {QStringLiteral("course-unit"), QStringLiteral("CourseUnitPage")},
+      {QStringLiteral("onboarding"), QStringLiteral("OnboardingFlow")},
+      {QStringLiteral("study-plan"), QStringLiteral("StudyPlanFlow")},
+      {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
+      {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
   });
   ScreenRoutes::instance().setTabPages({

@@ -5,6 +5,9 @@
 
 #include "app/userdata/body_sex_store.h"
 #include "app/userdata/onboarding_profile.h"
+#include "app/onboarding/daily_reminder.h"
+#include "app/onboarding/onboarding_route.h"
+#include "app/onboarding/pack_choice.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/animal_content.h"
 #include "app/content/body_catalog.h"
@@ -33,6 +36,10 @@
 #include "app/viewer/render_idle_controller.h"
 #include "platform/engine/ui_binding.h"
 #include "platform/links/app_links.h"
+
+namespace veltrisa {
+void installDesktopReminder();  // reminder_wiring.cpp
+}  // namespace veltrisa
 
 namespace veltrisa::startup {
 
@@ -89,14 +96,20 @@ Plan defaultPlan() {
     // Views saved but still waiting out their quiet time are written before the app goes.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { ViewMemory::flush(); });
     Theme::loadBrandFont();
+    installDesktopReminder();
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
+    showOnboardingIfNeeded();
   };
-  p.watchWantedPacks = [] { watchWantedPacks(/* packsForProfile joins with the onboarding's pack choice */); };
+  p.watchWantedPacks = [] { watchWantedPacks([] { return packsForProfile(); }); };
   p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };
   p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain(), settingsSyncDomain(), viewsSyncDomain()},
                           [] { ViewMemory::instance().flush(); }); };
+  p.restoreDailyReminder = [] {
+    restoreDailyReminder();
+    return QtFuture::makeReadyFuture();
+  };
   return p;
 }
 
