@@ -13,6 +13,7 @@
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/course_catalog.h"
+#include "app/courses/course_store.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/structure_catalog.h"
 #include "app/packs/pack_store.h"
@@ -79,7 +80,8 @@ Plan defaultPlan() {
       {QStringLiteral("loadGraphicsQualitySetting"), &loadGraphicsQualitySetting},
       {QStringLiteral("loadClassicRotateSetting"), &loadClassicRotateSetting},
       {QStringLiteral("loadCourseCatalog"), &content::loadCourseCatalog},
-      // course store, assignments and results join here
+      {QStringLiteral("loadCourseStore"), &loadCourseStore},
+      // assignments and results join here
       {QStringLiteral("loadViewMemory"), &loadViewMemory},
   };
   p.animalPreload = [] {

@@ -3,6 +3,7 @@
 #include "app/wiring/sync_wiring.h"
 
 #include "app/atlas/view_memory.h"
+#include "app/courses/course_store.h"
 #include "app/userdata/body_sex_store.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/userdata/settings_sync_doc.h"
@@ -38,19 +39,22 @@ SettingsSyncDoc& settingsDoc() {
     a.setFemale = [](bool v) { BodySexStore::instance().setFemale(v); };
     a.classicRotate = [] { return ClassicRotateSetting::instance().enabled(); };
     a.setClassicRotate = [](bool v) { ClassicRotateSetting::instance().set(v); };
-    // No course store on this build yet: no chosen course, nothing opened.
-    a.course = [] { return std::optional<QString>(); };
-    a.setCourse = [](std::optional<QString>) {};
+    a.course = [] { return CourseStore::instance().course(); };
+    a.setCourse = [](std::optional<QString> v) { CourseStore::instance().setCourse(v); };
     SettingsSources sources;
     sources.fields = syncedSettingFields(a);
-    sources.openedItems = [] { return std::vector<QString>(); };
-    sources.markOpened = [](const QString&) {};
+    sources.openedItems = [] {
+      const QStringList& opened = CourseStore::instance().opened();
+      return std::vector<QString>(opened.begin(), opened.end());
+    };
+    sources.markOpened = [](const QString& key) { CourseStore::instance().markOpened(key); };
     sources.listeners = {
         [&profile](std::function<void()> cb) { QObject::connect(&profile, &OnboardingProfile::changed, cb); },
         [](std::function<void()> cb) { QObject::connect(&BodySexStore::instance(), &BodySexStore::changed, cb); },
         [](std::function<void()> cb) {
           QObject::connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, cb);
         },
+        [](std::function<void()> cb) { QObject::connect(&CourseStore::instance(), &CourseStore::changed, cb); },
     };
     return createSettingsSyncDoc(prefs::current(), std::move(sources));
   }();

@@ -13,7 +13,7 @@ import argparse, collections, json, os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import muscles_data, bones_data, structures_data, other_data  # noqa: E402
+import muscles_data, bones_data, structures_data, other_data, courses_data  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(ROOT, "assets", "content")
@@ -280,7 +280,7 @@ def main():
     write("structures.json", structures_doc())
     write("conditions.json", {"status": "reviewed by the content team", "areas": other_data.AREAS, "conditions": other_data.CONDITIONS})
     write("details.json", details_doc(names))
-    write("courses.json", {"courses": other_data.COURSES, "lessons": other_data.LESSONS})
+    write("courses.json", {"courses": other_data.COURSES + courses_data.COURSES, "lessons": other_data.LESSONS})
     write("branches.json", branches_doc(names, None))
     main_doc, extra, points = animals_docs()
     write("animals.json", main_doc)
