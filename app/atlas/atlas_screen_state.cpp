@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/atlas/branch_tree.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
 #include "app/content/display_names.h"
@@ -830,7 +831,16 @@ void AtlasScreenState::setBoneMode(bool on) {
 
 void AtlasScreenState::showBranchOfSelection() {
   if (!selected_) return;
-  pushOrName(QStringLiteral("branch"), {{QStringLiteral("itemId"), selected_->id}}, partContentName(selected_->id));
+  // The branch sheet starts from the node of the selected part's structure.
+  const content::BodyCatalog* body = content::BodyCatalog::instance();
+  const content::ModelPart* part = body ? body->part(selected_->id) : nullptr;
+  const BranchTree* tree = loadBranchTree();
+  const BranchNode* node = part && part->structure && tree ? tree->nodeForCard(part->structure->id) : nullptr;
+  if (!node) {  // a part no branch starts from: its name is all there is to show
+    showSnack(partContentName(selected_->id));
+    return;
+  }
+  pushOrName(QStringLiteral("branches"), {{QStringLiteral("itemId"), node->id}}, partContentName(selected_->id));
 }
 
 void AtlasScreenState::runTool(const QString& key) {
