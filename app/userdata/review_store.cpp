@@ -264,6 +264,25 @@ int ReviewStore::knownAmong(const QStringList& itemKeys) const {
   return n;
 }
 
+int ReviewStore::knownCount() const {
+  return int(std::count_if(data_.cards.begin(), data_.cards.end(),
+                           [](const auto& entry) { return entry.second.box >= kKnownBox; }));
+}
+
+int ReviewStore::countDueOn(const QDateTime& moment) const {
+  const QDate day = moment.toLocalTime().date();
+  return int(std::count_if(data_.cards.begin(), data_.cards.end(), [&](const auto& entry) {
+    return entry.second.due && entry.second.due->toLocalTime().date() == day;
+  }));
+}
+
+std::int64_t ReviewStore::currentStreak() const {
+  if (!data_.last) return 0;
+  // Calendar dates, not elapsed time: 24 hours after a late answer on the day before a
+  // change to summer time is already two days on.
+  return data_.last->toLocalTime().date().daysTo(today()) <= 1 ? data_.streak : 0;
+}
+
 std::vector<std::size_t> ReviewStore::sessionPositions(const QStringList& itemKeys,
                                                        const std::optional<QString>& groupOverride) const {
   const QDate day = today();

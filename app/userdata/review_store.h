@@ -117,6 +117,13 @@ class ReviewStore : public QObject {
   int daysUntilDue(const QString& itemKey) const;
   // How many of the keys have a known card (box 3 or more).
   int knownAmong(const QStringList& itemKeys) const;
+  // How many stored cards of every kind are known.
+  int knownCount() const;
+  // How many stored cards are due on the local calendar day of the moment.
+  int countDueOn(const QDateTime& moment) const;
+  // The stored streak while it is alive: the last answer's day is today or yesterday by
+  // local calendar date (a day of 23 or 25 hours is one day); else 0.
+  std::int64_t currentStreak() const;
   // The daily review list over candidate keys, as positions into them: every due one (due
   // today or earlier by calendar date), then the new ones the day's unspent budget of their
   // group admits, each group's order kept. `groupOverride` puts every new candidate in one

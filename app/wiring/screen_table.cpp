@@ -37,8 +37,8 @@ void installScreenTable() {
       // tab              page component                     created when first shown
       {ShellTab::today, QStringLiteral("TodayPage")},
       {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
-      {ShellTab::learn, QStringLiteral("LearnStartPage")},
-      {ShellTab::progress, QStringLiteral("PlaceholderPage")},
+      {ShellTab::learn, QStringLiteral("LearnHubPage")},
+      {ShellTab::progress, QStringLiteral("ProgressPage"), true},
       {ShellTab::library, QStringLiteral("PlaceholderPage")},
   });
 }

@@ -161,6 +161,74 @@ TEST_F(ReviewScheduleTest, StreakCountsCalendarDays) {
   }
 }
 
+TEST_F(ReviewScheduleTest, TheStreakShownIsAliveWhileTheLastAnswerWasTodayOrYesterday) {
+  // Answered on `answered` (at 00:30, the day's first hour), looked at on `shown` at `time`.
+  // Days are calendar days: a 23- or 25-hour day in between still counts as one.
+  struct Case {
+    const char* name;
+    QDate answered, shown;
+    QTime time;
+    int streak;
+  } cases[] = {
+      {"the same day", QDate(2024, 5, 10), QDate(2024, 5, 10), QTime(23, 59), 1},
+      {"the next day", QDate(2024, 5, 10), QDate(2024, 5, 11), QTime(23, 59), 1},
+      {"two days on", QDate(2024, 5, 10), QDate(2024, 5, 12), QTime(0, 1), 0},
+      {"a week on", QDate(2024, 5, 10), QDate(2024, 5, 17), QTime(12, 0), 0},
+      // 47.5 hours, which is less than two times 24: still broken.
+      {"two days on, across the spring change", QDate(2024, 3, 30), QDate(2024, 4, 1), QTime(0, 30), 0},
+      {"the next day, across the spring change", QDate(2024, 3, 30), QDate(2024, 3, 31), QTime(23, 30), 1},
+      // 48.5 hours, which is more than two times 24: still alive.
+      {"the next day, across the autumn change", QDate(2024, 10, 26), QDate(2024, 10, 27), QTime(23, 30), 1},
+      {"two days on, across the autumn change", QDate(2024, 10, 26), QDate(2024, 10, 28), QTime(0, 30), 0},
+      {"over a new year", QDate(2024, 12, 31), QDate(2025, 1, 1), QTime(22, 0), 1},
+  };
+  for (const auto& c : cases) {
+    review = std::make_unique<ReviewStore>(store);
+    at(c.answered, QTime(0, 30));
+    review->recordAnswer(QStringLiteral("muscle:a"), true);
+    at(c.shown, c.time);
+    EXPECT_EQ(review->currentStreak(), c.streak) << c.name;
+    EXPECT_EQ(review->data().streak, 1) << c.name;  // what is stored is left as it was
+  }
+  // A longer streak reads whole; without a last day it reads 0 whatever is stored.
+  review = std::make_unique<ReviewStore>(store);
+  for (int d = 0; d < 5; ++d) {
+    at(QDate(2024, 10, 24).addDays(d), QTime(21, 0));
+    review->recordAnswer(QStringLiteral("muscle:a"), true);
+  }
+  at(QDate(2024, 10, 29), QTime(23, 0));
+  EXPECT_EQ(review->currentStreak(), 5);
+  review->edit().last.reset();
+  EXPECT_EQ(review->currentStreak(), 0);
+}
+
+TEST_F(ReviewScheduleTest, KnownAndDueCountsOverEveryCard) {
+  at(QDate(2024, 10, 26), QTime(10, 0));
+  putCard(QStringLiteral("muscle:a"), QStringLiteral("2024-10-26T00:00:00.000"), 3);    // due today
+  putCard(QStringLiteral("bone:b"), QStringLiteral("2024-10-27T00:00:00.000"), 2);      // tomorrow
+  putCard(QStringLiteral("landmark:c/x"), QStringLiteral("2024-10-27T23:00:00.000"), 5);  // late tomorrow
+  putCard(QStringLiteral("animal:dog.muscular.d"), QStringLiteral("2024-10-28T00:00:00.000"), 4);
+  putCard(QStringLiteral("movement:elbow:flexion"), QStringLiteral("2024-10-20T00:00:00.000"), 3);
+  review->edit().cards.emplace_back(QStringLiteral("muscle:fresh"), ReviewCard{});  // no due day
+  // Every kind counts, animal and course cards too.
+  EXPECT_EQ(review->knownCount(), 4);
+  struct Case {
+    QDateTime moment;
+    int due;
+  } cases[] = {
+      {QDateTime(QDate(2024, 10, 26), QTime(0, 0)), 1},
+      {QDateTime(QDate(2024, 10, 26), QTime(23, 59, 59)), 1},
+      {QDateTime(QDate(2024, 10, 27), QTime(0, 0)), 2},  // the 25-hour day
+      {QDateTime(QDate(2024, 10, 27), QTime(23, 30)), 2},
+      {QDateTime(QDate(2024, 10, 28), QTime(12, 0)), 1},
+      {QDateTime(QDate(2024, 10, 29), QTime(12, 0)), 0},
+      {QDateTime(QDate(2024, 10, 20), QTime(8, 0)), 1},  // overdue cards count only on their own day
+  };
+  for (const auto& c : cases) EXPECT_EQ(review->countDueOn(c.moment), c.due) << c.moment.toString(Qt::ISODate).toStdString();
+  // A moment given in another zone is taken on the local calendar.
+  EXPECT_EQ(review->countDueOn(QDateTime(QDate(2024, 10, 26), QTime(23, 30), QTimeZone::utc())), 2);
+}
+
 TEST_F(ReviewScheduleTest, DaysUntilDue) {
   at(QDate(2024, 5, 10), QTime(9, 0));
   putCard(QStringLiteral("muscle:tomorrow"), QStringLiteral("2024-05-11T00:00:00.000"));
