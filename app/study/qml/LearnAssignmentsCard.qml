@@ -33,7 +33,7 @@ AppCard {
             }
             Text {
                 width: parent.width
-                text: L10n.resultsReceivedCount(0)
+                text: L10n.current.resultsReceivedCount(0)
                 color: "#4A535E"
                 font.family: Theme.fontFamily
                 font.pixelSize: 13

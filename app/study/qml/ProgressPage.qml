@@ -97,7 +97,7 @@ Rectangle {
                     Layout.fillHeight: true
                     icon: "local_fire_department"
                     value: String(dash.streak)
-                    label: L10n.reviewDayStreak(dash.streak)
+                    label: L10n.current.reviewDayStreak(dash.streak)
                 }
                 StatCard {
                     objectName: "stat_known"
@@ -192,6 +192,7 @@ Rectangle {
                                 spacing: 10
                                 Text {
                                     Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
                                     text: missedRow.model.title
                                     color: "#15202B"
                                     font.family: Theme.fontFamily
@@ -223,7 +224,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.topMargin: 10
                         implicitHeight: 50
-                        text: L10n.reviewDrillNow(dash.missed.count)
+                        text: L10n.current.reviewDrillNow(dash.missed.count)
                         onClicked: dash.practiseMissed()
                         contentItem: Text {
                             text: drill.text

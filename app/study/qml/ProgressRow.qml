@@ -17,6 +17,7 @@ ColumnLayout {
         spacing: 10
         Text {
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             text: row.label
             color: "#15202B"
             font.family: Theme.fontFamily
@@ -27,13 +28,10 @@ ColumnLayout {
         }
         Text {
             objectName: "progressCount"
-            Layout.maximumWidth: row.width * 0.5
             text: row.countText
             color: "#4A535E"
             font.family: Theme.fontFamily
             font.pixelSize: 13
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignRight
         }
     }
     Rectangle {

@@ -20,6 +20,7 @@ AppCard {
         spacing: 10
         Column {
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             spacing: 2
             Text {
                 width: parent.width
@@ -45,13 +46,10 @@ AppCard {
         }
         Text {
             objectName: "count"
-            Layout.maximumWidth: row.width * 0.45
             text: row.count
             color: "#4A535E"
             font.family: Theme.fontFamily
             font.pixelSize: 13
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignRight
         }
         AppIcon {
             visible: row.opens
