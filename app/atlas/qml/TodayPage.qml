@@ -194,13 +194,11 @@ Rectangle {
                     spacing: 8
                     Repeater {
                         model: today.pins
-                        delegate: PillButton {
+                        delegate: PinChip {
                             required property var modelData
                             objectName: "pin_" + modelData.id
-                            label: modelData.label
-                            backgroundColor: "#FFF4CC"
-                            textColor: "#4A3A00"
-                            onClicked: today.openPin(modelData.id)
+                            text: modelData.label
+                            onTapped: today.openPin(modelData.id)
                         }
                     }
                 }
