@@ -20,6 +20,7 @@ void installScreenTable() {
       {QStringLiteral("branches"), QStringLiteral("BranchSheetPage")},
       {QStringLiteral("quiz-setup"), QStringLiteral("QuizSetupPage")},
       {QStringLiteral("human-quiz"), QStringLiteral("HumanQuizPage")},
+      {QStringLiteral("species-quiz"), QStringLiteral("SpeciesQuizPage")},
       {QStringLiteral("how-to"), QStringLiteral("HowToPage")},
       {QStringLiteral("search"), QStringLiteral("SearchPage")},
       {QStringLiteral("region-muscles"), QStringLiteral("RegionMusclesPage")},

@@ -15,6 +15,9 @@
 #include "app/study/learn_hub_state.h"
 #include "app/study/progress_dashboard_state.h"
 #include "app/study/quiz_start_card_state.h"
+#include "app/study/species_quiz_state.h"
+#include "app/shell/screen_routes.h"
+#include "app/shell/screen_launchers.h"
 #include "app/study/study_progress.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/userdata/review_store.h"
@@ -297,10 +300,92 @@ TEST_F(LearnAndProgress, TheAnimalsTopicWaitsForTheAnimalContent) {
   EXPECT_EQ(first.subtitle, animals->species()[0].latin);
   // A new learner has the species' new items to review.
   EXPECT_EQ(first.countText, QStringLiteral("3 to review"));
-  // Without the species quiz page a species row opens nothing.
+  // A species row opens the species' own quiz page, not a tracked attempt; without that
+  // page it opens nothing.
+  EXPECT_TRUE(hub.rowsOpen());
+  const auto routes = ScreenRoutes::instance().routes();
+  std::vector<ScreenRoutes::Route> without;
+  for (const auto& r : routes)
+    if (r.name != LearnHubState::kSpeciesQuizRoute) without.push_back(r);
+  ScreenRoutes::instance().setRoutes(without);
+  hub.rebuild();
   EXPECT_FALSE(hub.rowsOpen());
   hub.openRow(0);
   EXPECT_TRUE(started.empty());
+  ScreenRoutes::instance().setRoutes(routes);
+}
+
+TEST_F(LearnAndProgress, ASpeciesQuizPageOffersItsSystemsAndItsReview) {
+  ASSERT_TRUE(testing::waitFor(content::animalContent()));
+  const content::AnimalContent* animals = content::AnimalContent::loaded();
+  ASSERT_TRUE(animals && !animals->species().empty());
+  const content::AnimalSpecies& dog = animals->species()[0];
+  struct Opened {
+    QString title, species;
+    QStringList keys;
+    QuizMode mode;
+  };
+  std::vector<Opened> opened;
+  const auto opener = SpeciesQuizState::quizOpener();
+  SpeciesQuizState::quizOpener() = [&](const QString& title, const QString& species, const std::vector<StudyItem>& items,
+                                       QuizMode mode) { opened.push_back({title, species, keysOf(items), mode}); };
+  const auto routes = ScreenRoutes::instance().routes();
+
+  SpeciesQuizState page;
+  page.setSpecies(dog.id);
+  page.setModeValue(int(QuizMode::type));  // from a learn tab in type mode
+  EXPECT_EQ(page.title(), dog.name);
+  EXPECT_EQ(page.reviewTitle(), dog.name + QStringLiteral(" review"));
+  EXPECT_EQ(page.reviewCount(), 3);  // a new learner: the day's 3 new structures
+  EXPECT_EQ(page.reviewLine(), QStringLiteral("3 cards: what you missed, what is due, and up to 3 new"));
+  // The systems in their fixed order, only those the species has.
+  QStringList slugs;
+  for (const StudyRow& r : page.rows()->rows()) slugs << r.key;
+  QStringList want;
+  for (const QString& slug : SpeciesQuizState::systemSlugs())
+    for (const auto& sys : dog.systems)
+      if (sys.slug == slug && !want.contains(slug)) want << slug;
+  EXPECT_EQ(slugs, want);
+  ASSERT_FALSE(slugs.isEmpty());
+  EXPECT_EQ(page.rowQuizTitle(0), dog.name + QStringLiteral(": ") + page.rows()->rows()[0].title.toLower());
+
+  // Without the animal quiz page nothing opens.
+  std::vector<ScreenRoutes::Route> without;
+  for (const auto& r : routes)
+    if (r.name != kAnimalQuizRoute) without.push_back(r);
+  ScreenRoutes::instance().setRoutes(without);
+  EXPECT_FALSE(page.quizOpens());
+  page.openReview();
+  page.openRow(0);
+  EXPECT_TRUE(opened.empty());
+
+  // With it: the review in session order, a system freshly shuffled, type asked as name.
+  without.push_back({kAnimalQuizRoute, QStringLiteral("PlaceholderPage")});
+  ScreenRoutes::instance().setRoutes(without);
+  page.openReview();
+  page.openRow(0);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].keys, keysOf(page.sessionItems()));
+  EXPECT_EQ(opened[0].title, page.reviewTitle());
+  EXPECT_EQ(opened[1].title, page.rowQuizTitle(0));
+  EXPECT_EQ(opened[1].species, dog.id);
+  const QStringList system = keysOf(page.rowItems(0));
+  EXPECT_EQ(QSet<QString>(opened[1].keys.begin(), opened[1].keys.end()), QSet<QString>(system.begin(), system.end()));
+  for (const Opened& o : opened) EXPECT_EQ(o.mode, QuizMode::name);
+  page.setModeValue(int(QuizMode::find));
+  page.openRow(0);
+  EXPECT_EQ(opened.back().mode, QuizMode::find);
+  page.openRow(7);  // no such row
+  EXPECT_EQ(opened.size(), 3u);
+
+  // Another language keeps the system label's own spelling.
+  ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QString("de"))));
+  const QString rowTitle = page.rows()->rows()[0].title;
+  EXPECT_TRUE(page.rowQuizTitle(0).endsWith(QStringLiteral(": ") + rowTitle));
+  ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(std::nullopt)));
+
+  ScreenRoutes::instance().setRoutes(routes);
+  SpeciesQuizState::quizOpener() = opener;
 }
 
 TEST_F(LearnAndProgress, TheDashboardAfterAMonthOfAnswers) {

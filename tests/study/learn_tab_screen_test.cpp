@@ -19,6 +19,7 @@
 #include "app/study/learn_hub_state.h"
 #include "app/study/progress_dashboard_state.h"
 #include "app/study/quiz_attempt.h"
+#include "app/study/species_quiz_state.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/userdata/review_store.h"
 #include "app/viewer/render_idle_controller.h"
@@ -179,8 +180,27 @@ TEST_F(LearnTabScreen, TopicChipsSwitchTheRowsAndTheStartCard) {
   EXPECT_EQ(text(QStringLiteral("quizStartHint")), QStringLiteral("A structure lights up on the model; pick its name."));
   EXPECT_EQ(hub->mode(), QuizMode::type);
   ASSERT_TRUE(testing::waitUntil([&] { return !hub->rowsLoading(); }, 60000));
-  EXPECT_TRUE(shows(QStringLiteral("topicRow_dog")) || hub->rows()->count() > 0);
+  const auto* animals = content::AnimalContent::loaded();
+  ASSERT_TRUE(animals && !animals->species().empty());
+  const QString species = animals->species()[0].id;
+  EXPECT_TRUE(shows(QStringLiteral("topicRow_") + species));
   view.grabWindow().save(testing::screenshotPath(QStringLiteral("learn_tab_animals_en.png")));
+  // The species page starts in the hub's mode as far as it offers it: name for type.
+  click(QStringLiteral("topicRow_") + species);
+  ASSERT_TRUE(testing::waitUntil([&] { return shows(QStringLiteral("speciesQuizPage")); }));
+  EXPECT_EQ(depth(), 2);
+  auto* page = item(QStringLiteral("speciesQuizPage"))->findChild<SpeciesQuizState*>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->species(), species);
+  EXPECT_EQ(page->mode(), QuizMode::type);
+  EXPECT_EQ(text(QStringLiteral("quizStartHint")), QStringLiteral("A structure lights up on the model; pick its name."));
+  EXPECT_EQ(text(QStringLiteral("species_review_line")),
+            QStringLiteral("3 cards: what you missed, what is due, and up to 3 new"));
+  ASSERT_TRUE(testing::waitUntil([&] { return !item(QStringLiteral("rootNavigator"))->property("busy").toBool(); }));
+  QTest::qWait(200);
+  view.grabWindow().save(testing::screenshotPath(QStringLiteral("species_quiz_en.png")));
+  click(QStringLiteral("coursebar_back"));
+  ASSERT_TRUE(testing::waitUntil([&] { return depth() == 1; }));
 }
 
 TEST_F(LearnTabScreen, TheProgressTabOfANewLearner) {

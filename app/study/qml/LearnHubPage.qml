@@ -65,11 +65,12 @@ Rectangle {
                     id: reviewRow
                     width: parent.width
                     spacing: 12
-                    Column {
+                    ColumnLayout {
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         spacing: 3
                         Text {
-                            width: parent.width
+                            Layout.fillWidth: true
                             text: L10n.reviewDaily
                             color: "#15202B"
                             font.family: Theme.fontFamily
@@ -80,7 +81,7 @@ Rectangle {
                         }
                         Text {
                             objectName: "learn_review_line"
-                            width: parent.width
+                            Layout.fillWidth: true
                             text: hub.reviewLine
                             color: "#4A535E"
                             font.family: Theme.fontFamily

@@ -18,12 +18,12 @@ AppCard {
         id: content
         width: parent.width
         spacing: 10
-        Column {
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             spacing: 2
             Text {
-                width: parent.width
+                Layout.fillWidth: true
                 text: row.title
                 color: "#15202B"
                 font.family: Theme.fontFamily
@@ -33,7 +33,7 @@ AppCard {
                 horizontalAlignment: Text.AlignLeft
             }
             Text {
-                width: parent.width
+                Layout.fillWidth: true
                 visible: row.subtitle.length > 0
                 text: row.subtitle
                 color: "#4A535E"
