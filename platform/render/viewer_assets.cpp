@@ -134,7 +134,7 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
         geometry->setParent(model);
         geometry->setParentItem(qobject_cast<QQuick3DObject*>(model));
         model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
-        model->setProperty("pickable", true);
+        model->setProperty("pickable", false);  // picks are answered from our own records
         MaterialInstance* mat = createStandardInstance(prim.material.blend);
         mat->setFloat4(QStringLiteral("baseColorFactor"), prim.material.baseColor[0], prim.material.baseColor[1],
                        prim.material.baseColor[2], prim.material.baseColor[3]);
@@ -376,8 +376,6 @@ void Viewer::refreshVisibility(const EntityRec& e) {
   }
   if (e.renderable) {
     e.node->setProperty("visible", drawn);
-    for (const auto& m : e.models)
-      if (m) m->setProperty("pickable", drawn);
   } else {
     e.node->setProperty("visible", e.inScene);
   }
