@@ -8,6 +8,8 @@
 #include "app/content/body_catalog.h"
 #include "app/content/course_catalog.h"
 #include "app/content/structure_catalog.h"
+#include "app/content/animal_content.h"
+#include "app/courses/animal_content_gate.h"
 #include "app/courses/course_pages_state.h"
 #include "app/courses/course_store.h"
 #include "app/shell/language_settings.h"
@@ -196,6 +198,29 @@ TEST_F(CourseScreens, TheCurrentCourseShowsOnTheCardTheStripAndTheSettingsRow) {
   EXPECT_TRUE(findItem(root, QStringLiteral("currentCourseCard_choose"))->isVisible());
   EXPECT_FALSE(findItem(root, QStringLiteral("courseStrip"))->isVisible());
   RootNavigator::instance().setMounted(false);
+}
+
+TEST_F(CourseScreens, AnAnimalCourseWaitsForTheAnimalContentThenShowsItsEntries) {
+  const bool loadedBefore = content::AnimalContent::loaded() != nullptr;
+  QQuickView unit;
+  ASSERT_TRUE(testing::showScreen(
+      unit, page(QStringLiteral("CourseUnitPage"), QStringLiteral("courseId: \"dog-anatomy\"; unitId: \"dog_skeleton\"")),
+      {900, 600}));
+  QQuickItem* gate = findItem(unit.rootObject(), QStringLiteral("animalContentGate"));
+  ASSERT_TRUE(gate);
+  // The gate starts the load itself when nothing has yet.
+  (void)loadedBefore;
+  ASSERT_TRUE(testing::waitUntil([&] { return gate->property("open").toBool(); }));
+  ASSERT_TRUE(content::AnimalContent::loaded());
+  settle();
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return findItem(unit.rootObject(), QStringLiteral("unit_entry_animal:dog.skeletal.skull")) != nullptr; }));
+  EXPECT_FALSE(gate->isVisible());
+  shoot(unit, QStringLiteral("unit_dog_skeleton_en_narrow"));
+  // A human course never waits.
+  AnimalContentGateState human;
+  human.setCourseId(QStringLiteral("upper-limb"));
+  EXPECT_TRUE(human.open());
 }
 
 }  // namespace
