@@ -120,6 +120,7 @@ TEST_F(LearnTabScreen, FromTheLearnTabToAQuizAndBack) {
   EXPECT_TRUE(shows(QStringLiteral("learn_review_play")));
   EXPECT_FALSE(shows(QStringLiteral("learn_plan")));
   EXPECT_TRUE(shows(QStringLiteral("learn_conditions")));
+  EXPECT_TRUE(shows(QStringLiteral("currentCourseCard")));  // the course card, from its own room
   // No assignment page yet: the entry card says there is nothing and opens nothing.
   EXPECT_TRUE(shows(QStringLiteral("learn_assignments_entry")));
   EXPECT_FALSE(item(QStringLiteral("learn_assignments_entry"))->property("tappable").toBool());
