@@ -100,6 +100,26 @@ TEST(BranchTree, TheBundledTreeLoads) {
   EXPECT_EQ(loadBranchTree(), tree) << "read once";
 }
 
+TEST(BranchTree, EveryBundledVesselAndNerveHasADrawnNodeToTraceFrom) {
+  loadBundle();
+  resetBranchTree();
+  const BranchTree* tree = loadBranchTree();
+  ASSERT_NE(tree, nullptr);
+  const auto* body = content::BodyCatalog::instance();
+  QStringList untraced, undrawn;
+  for (const auto& s : content::StructureCatalog::instance()->structures()) {
+    if (s->system != "artery" && s->system != "vein" && s->system != "nerve") continue;
+    if (!tree->nodeForCard(s->id)) untraced << s->id;
+  }
+  for (const BranchNode* n : tree->nodes()) {
+    if (n->parts.isEmpty()) undrawn << n->id + " (no parts)";
+    for (const QString& part : n->parts)
+      if (!body->part(part)) undrawn << n->id + " " + part;
+  }
+  EXPECT_TRUE(untraced.isEmpty()) << "the trace button only tells the name of: " << untraced.join(", ").toStdString();
+  EXPECT_TRUE(undrawn.isEmpty()) << undrawn.join("\n").toStdString();
+}
+
 // ---------------------------------------------------------------- highlights
 
 TEST(RelationHighlight, BranchColoursRegionAndSide) {

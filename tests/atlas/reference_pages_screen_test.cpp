@@ -191,6 +191,24 @@ TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {
   closeAll();
 }
 
+TEST_F(ReferencePages, QuizMeAsksTheMuscleThenOthersOfItsRegion) {
+  open("muscle", "deltoid");
+  QObject* state = top()->findChild<QObject*>("muscleState");
+  ASSERT_NE(state, nullptr);
+  const content::BodyCatalog* body = content::BodyCatalog::instance();
+  QStringList expected{"muscle:deltoid"};
+  for (const content::Muscle* m : body->musclesOfRegion("shoulder"))
+    if (m->id != "deltoid" && expected.size() < 5) expected << "muscle:" + m->id;
+  click(item("muscle_quiz"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "humanQuizPage"; }, 10000));
+  EXPECT_EQ(top()->property("title").toString(), "Deltoid");
+  EXPECT_EQ(top()->property("itemKeys").toStringList(), expected) << "the muscle first, then four of its region";
+  EXPECT_EQ(top()->property("mode").toString(), "name");
+  QMetaObject::invokeMethod(top(), "close");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "musclePage"; }));
+  closeAll();
+}
+
 // Pictures of every page type for a look by eye: set VELTRISA_SCREENSHOTS to a folder.
 TEST_F(ReferencePages, Screenshots) {
   const QString dir = qEnvironmentVariable("VELTRISA_SCREENSHOTS");

@@ -188,10 +188,11 @@ def branches_doc(names, systems):
     by_name = collections.defaultdict(list)
     for e, n in names.items():
         by_name[n.lower()].append(e)
+    known = model_part_ids()  # a node lists only parts the models draw
     nodes = []
     for id, name, system, side, parents, card, words in other_data.BRANCHES:
         parts = sorted({e for w in words for n, es in by_name.items() if n == w or (w == "aorta" and n.endswith("aorta")) or (w == "celiac" and "celiac" in n and "trunk" not in n)
-                        for e in es})
+                        for e in es if known is None or e in known})
         nodes.append({"id": id, "name": name, "system": system, "side": side, "parents": parents, "card": card, "parts": parts})
     return {"nodes": nodes}
 
