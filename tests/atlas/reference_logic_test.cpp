@@ -100,6 +100,17 @@ TEST(BranchTree, TheBundledTreeLoads) {
   EXPECT_EQ(loadBranchTree(), tree) << "read once";
 }
 
+TEST(MusclePageContent, EveryBundledMuscleHasPalpationAndAClinicalNote) {
+  loadBundle();
+  QStringList missing;
+  for (const auto& m : content::BodyCatalog::instance()->muscles()) {
+    if (!m->palpation || m->palpation->trimmed().isEmpty()) missing << m->id + " palpation";
+    if (!m->clinical || m->clinical->trimmed().isEmpty()) missing << m->id + " clinical";
+  }
+  EXPECT_TRUE(missing.isEmpty()) << "the Clinical tab would say the notes are coming for: "
+                                 << missing.join(", ").toStdString();
+}
+
 TEST(BranchTree, EveryBundledVesselAndNerveHasADrawnNodeToTraceFrom) {
   loadBundle();
   resetBranchTree();
