@@ -98,7 +98,7 @@ note("extensor_carpi_ulnaris",
      "Along the back of the ulna; its tendon is felt in the groove beside the ulnar head when the wrist extends and deviates towards the little finger.",
      "Its tendon can slip out of its groove with wrist rotation, a cause of painful clicking on the ulnar side of the wrist.")
 note("supinator",
-     "Lies deep around the upper radius; a little of it can be felt below the lateral epicondyle as the forearm supinates against resistance with the elbow straight.")
+     "Lies deep around the upper radius under the extensors; firm pressure just below and in front of the lateral epicondyle reaches it as the palm turns up against resistance with the elbow straight.")
 note("abductor_pollicis_longus",
      "Its tendon forms the front border of the anatomical snuffbox, felt at the base of the thumb when the thumb is pulled away from the palm.")
 note("extensor_pollicis_brevis",
@@ -197,7 +197,7 @@ note("adductor_brevis",
      "Lies under pectineus and adductor longus and cannot be felt apart from them.",
      "The anterior branch of the obturator nerve runs in front of it, the posterior branch behind; nerve blocks aim at this plane.")
 note("adductor_magnus",
-     "Its adductor part forms the medial thigh behind gracilis; the adductor tubercle above the medial femoral condyle can be felt where its tendon ends.",
+     "The bulk of the inner back of the thigh, behind gracilis and adductor longus; the adductor tubercle above the medial femoral condyle can be felt where its tendon ends.",
      "Its hamstring part is supplied by the tibial part of the sciatic nerve; the femoral vessels pass through the adductor hiatus in its tendon to the back of the knee.")
 note("adductor_minimus",
      "Lies deep in the upper medial thigh and cannot be felt apart from adductor magnus.",
@@ -294,7 +294,7 @@ note("iliocostalis",
      "Forms the lateral part of the long muscle column beside the lumbar spine, felt when lying face down and lifting the chest.",
      "Protective spasm of the erector spinae makes the lower back stiff and tender in acute low back pain.")
 note("longissimus",
-     "The thick column felt a thumb's width from the lumbar spinous processes, hardening as the trunk straightens from a stoop.",
+     "Part of the thick column felt two finger widths from the lumbar spinous processes, hardening as the trunk straightens from a stoop.",
      "Spasm on one side can tilt the trunk in acute low back pain; it eases as normal movement returns.")
 note("longissimus_capitis",
      "Lies deep to splenius capitis and sternocleidomastoid and cannot be felt on its own.",
