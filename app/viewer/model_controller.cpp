@@ -3,6 +3,7 @@
 #include "app/viewer/orbit_animator.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFileInfo>
 #include <QPromise>
 #include <stdexcept>
@@ -140,6 +141,9 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
   for (const QString& n : names)
     if (!assets_.count(n)) todo << n;
   if (todo.isEmpty()) return async::ready();
+  // Files already under way (the first one, started at creation) are waited for first, so
+  // that the files are built in a fixed order and the first one is never overtaken.
+  std::stable_partition(todo.begin(), todo.end(), [this](const QString& n) { return loads_.count(n) != 0; });
   setProgress(0.02);
   RenderIdleController::instance().hold();
   auto promise = std::make_shared<QPromise<void>>();

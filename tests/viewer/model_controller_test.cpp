@@ -252,21 +252,20 @@ namespace veltrisa {
 namespace {
 
 TEST_F(SceneFixture, TheLoadingBarMovesByTheBytesOfTheFilesBuilt) {
-  auto* c = ModelController::create(viewer, &catalog, {true, Limb::trunk, false}, std::nullopt,
-                                    std::vector<BodySystem>{BodySystem::bone, BodySystem::muscle}, services, win->host());
+  ModelController* c = make({false, Limb::trunk, false}, {BodySystem::bone});
+  ASSERT_EQ(c->loadedAssets(), QStringList{"trunk"});
   std::vector<std::optional<double>> progress;
   QObject context;
   QObject::connect(c, &ModelController::loadProgressChanged, &context, [&] { progress.push_back(c->loadProgress()); });
-  ASSERT_TRUE(testing::waitFor(c->loadVisibleParts()));
-  ASSERT_EQ(c->loadedAssets().size(), 2);
-  const double trunk = double(QFileInfo(dir.filePath("model/trunk.glb")).size());
+  ASSERT_TRUE(testing::waitFor(c->loadParts({QStringLiteral("trunk_artery"), QStringLiteral("upper_limb")})));
+  ASSERT_EQ(c->loadedAssets().size(), 3);
+  const double trunk = double(QFileInfo(dir.filePath("model/trunk_artery.glb")).size());
   const double arm = double(QFileInfo(dir.filePath("model/upper_limb.glb")).size());
   ASSERT_NE(trunk, arm);
   // From the start, through the first file's share of the bytes, to the end.
   ASSERT_EQ(progress.size(), 4u);
   EXPECT_EQ(progress[0], 0.02);
-  const double p1 = progress[1].value_or(-1);
-  EXPECT_TRUE(std::abs(p1 - trunk / (trunk + arm)) < 1e-9 || std::abs(p1 - arm / (trunk + arm)) < 1e-9) << p1;
+  EXPECT_NEAR(progress[1].value_or(-1), trunk / (trunk + arm), 1e-9);  // built in the order asked
   EXPECT_EQ(progress[2], 1.0);
   EXPECT_EQ(progress[3], std::nullopt);
 }
