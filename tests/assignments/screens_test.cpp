@@ -1,0 +1,246 @@
+// The assignment screens as teacher and learner see them: the composer, a received
+// assignment, a result and the results of a sent assignment, in three languages, narrow and
+// wide; and the result card captured as a PNG picture.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/assignments/assignment_pages_state.h"
+#include "app/assignments/assignment_rules.h"
+#include "app/content/body_catalog.h"
+#include "app/content/course_catalog.h"
+#include "app/shell/language_settings.h"
+#include "app/shell/screen_launchers.h"
+#include "app/userdata/review_store.h"
+#include "app/wiring/app_wiring.h"
+#include "support/qt_wait.h"
+#include "support/screen.h"
+
+namespace veltrisa {
+namespace {
+
+using testing::findItem;
+
+class AssignmentScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing::waitFor(content::loadBodyCatalog()));
+    ASSERT_TRUE(testing::waitFor(content::loadCourseCatalog()));
+    ReviewStore::install(new ReviewStore());
+    AssignmentStore::install(new AssignmentStore());
+    ResultsStore::install(new ResultsStore());
+    ScreenLaunchers::Hooks hooks = ScreenLaunchers::hooks();
+    hooks.push = [this](const QString& route, const QVariantMap& args) {
+      pushed.push_back({route, args});
+      return QtFuture::makeReadyFuture(QVariant(false));
+    };
+    ScreenLaunchers::setHooks(hooks);
+    for (const auto& m : content::BodyCatalog::instance()->muscles())
+      if (!m->parts.empty() && keys.size() < 4) keys << QStringLiteral("muscle:") + m->id;
+  }
+  void TearDown() override {
+    ScreenLaunchers::instance().resetForTesting();
+    installAppWiring();
+    (void)testing::waitFor(LanguageSettings::instance().choose(std::nullopt));
+  }
+  QUrl page(const QString& component, const QString& props = {}) {
+    return testing::inlineQml(QStringLiteral("import QtQuick\nimport Veltrisa.App\nItem { LayoutMirroring.enabled: "
+                                             "L10n.localeName.startsWith(\"ar\"); LayoutMirroring.childrenInherit: true\n"
+                                             "%1 { anchors.fill: parent; %2 } }")
+                                  .arg(component, props)
+                                  .toUtf8());
+  }
+  void settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  }
+  void shoot(QQuickView& view, const QString& name) {
+    settle();
+    view.grabWindow().save(testing::screenshotPath(name + QStringLiteral(".png")));
+  }
+  void language(const char* code) {
+    ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QString::fromLatin1(code))));
+  }
+  // A received assignment with one partial attempt, and its result stored on the teacher side.
+  QString seed() {
+    Assignment a;
+    a.id = QStringLiteral("seed234abc");
+    a.title = QStringLiteral("Shoulder muscles, week 3");
+    a.items = keys + QStringList{QStringLiteral("bone:not_here")};
+    a.message = QStringLiteral("Do this before Thursday’s lab.");
+    a.due = QDate::currentDate().addDays(-3);
+    a.from = QStringLiteral("Ms Ode");
+    AssignmentStore::instance().receive(a);
+    AssignmentStore::instance().addSent(a);
+    AttemptResult t;
+    t.answers = {{keys[0], true}, {keys[1], false}, {keys[2], true}};
+    t.seconds = 83;
+    t.finishedAt = QDateTime::currentDateTime();
+    t.complete = false;
+    AssignmentStore::instance().recordAttempt(a.id, t);
+    AssignmentResult r = buildAssignmentResult(a, t, QStringLiteral("Sam Lee"));
+    ResultsStore::instance().add(r);
+    r.name.clear();
+    r.answers = {true, true, true};
+    ResultsStore::instance().add(r);
+    return a.id;
+  }
+  std::vector<std::pair<QString, QVariantMap>> pushed;
+  QStringList keys;
+};
+
+TEST_F(AssignmentScreens, ComposerFollowsTitleAndItems) {
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(view, page(QStringLiteral("AssignmentComposer")), {900, 600}));
+  QQuickItem* create = findItem(view.rootObject(), QStringLiteral("composerCreate"));
+  ASSERT_TRUE(create);
+  EXPECT_FALSE(create->isEnabled());
+  EXPECT_EQ(findItem(view.rootObject(), QStringLiteral("composerCount"))->property("text").toString(),
+            QStringLiteral("Nothing chosen yet"));
+  shoot(view, QStringLiteral("composer_empty_en_narrow"));
+
+  QStringList thirteen;
+  for (const auto& m : content::BodyCatalog::instance()->muscles())
+    if (thirteen.size() < 13) thirteen << QStringLiteral("muscle:") + m->id;
+  QQuickView filled;
+  ASSERT_TRUE(testing::showScreen(
+      filled,
+      page(QStringLiteral("AssignmentComposer"),
+           QStringLiteral("title: \"   \"; items: [\"%1\"]").arg(thirteen.join(QStringLiteral("\",\"")))),
+      {1400, 900}));
+  QQuickItem* fcreate = findItem(filled.rootObject(), QStringLiteral("composerCreate"));
+  EXPECT_FALSE(fcreate->isEnabled());  // a title of spaces
+  QQuickItem* title = findItem(filled.rootObject(), QStringLiteral("composerTitle"));
+  title->setProperty("text", QStringLiteral("Upper limb review"));
+  settle();
+  EXPECT_TRUE(fcreate->isEnabled());
+  EXPECT_EQ(findItem(filled.rootObject(), QStringLiteral("composerCount"))->property("text").toString(),
+            QStringLiteral("13 items chosen"));
+  EXPECT_TRUE(findItem(filled.rootObject(), QStringLiteral("composerPreview"))->property("text").toString().endsWith(
+      QStringLiteral(", …")));
+  QQuickItem* typeChip = findItem(filled.rootObject(), QStringLiteral("composerMode_type"));
+  ASSERT_TRUE(typeChip);
+  QTest::mouseClick(&filled, Qt::LeftButton, {}, typeChip->mapToScene({10, 10}).toPoint());
+  shoot(filled, QStringLiteral("composer_filled_en_wide"));
+  QMetaObject::invokeMethod(fcreate, "clicked");
+  settle();
+  ASSERT_EQ(AssignmentStore::instance().sent().size(), 1);
+  EXPECT_EQ(AssignmentStore::instance().sent().first().mode, QStringLiteral("type"));
+  ASSERT_FALSE(pushed.empty());
+  EXPECT_EQ(pushed.back().first, QStringLiteral("assignment-share"));
+
+  for (const char* code : {"ar", "ja"}) {
+    language(code);
+    QQuickView localized;
+    ASSERT_TRUE(testing::showScreen(localized, page(QStringLiteral("AssignmentComposer")), {900, 600}));
+    shoot(localized, QStringLiteral("composer_%1_narrow").arg(QLatin1String(code)));
+  }
+}
+
+TEST_F(AssignmentScreens, ReceivedAssignmentShowsProgressItemsAndMissing) {
+  const QString id = seed();
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(
+      view, page(QStringLiteral("ReceivedAssignmentPage"), QStringLiteral("assignmentId: \"%1\"").arg(id)), {900, 1000}));
+  EXPECT_EQ(findItem(view.rootObject(), QStringLiteral("receivedProgress"))->property("text").toString(),
+            QStringLiteral("2 of 5 answered correctly"));
+  EXPECT_TRUE(findItem(view.rootObject(), QStringLiteral("receivedMissing"))->isVisible());
+  EXPECT_EQ(findItem(view.rootObject(), QStringLiteral("receivedPlay"))->property("text").toString(),
+            QStringLiteral("▶  Try again (4 questions)"));
+  EXPECT_TRUE(findItem(view.rootObject(), QStringLiteral("receivedSend"))->isVisible());
+  shoot(view, QStringLiteral("received_assignment_en_narrow"));
+  for (const char* code : {"ar", "ja"}) {
+    language(code);
+    QQuickView localized;
+    ASSERT_TRUE(testing::showScreen(
+        localized, page(QStringLiteral("ReceivedAssignmentPage"), QStringLiteral("assignmentId: \"%1\"").arg(id)),
+        {1400, 900}));
+    shoot(localized, QStringLiteral("received_assignment_%1_wide").arg(QLatin1String(code)));
+  }
+
+  // Removed by another path: the page says so.
+  AssignmentStore::instance().removeReceived(id);
+  settle();
+  EXPECT_TRUE(findItem(view.rootObject(), QStringLiteral("receivedGone"))->isVisible());
+}
+
+TEST_F(AssignmentScreens, ResultPagesAndSection) {
+  const QString id = seed();
+  QQuickView results;
+  const int serial = ResultsStore::instance().results().last()->serial;
+  ASSERT_TRUE(testing::showScreen(results, page(QStringLiteral("ResultsPage"), QStringLiteral("resultSerial: %1").arg(serial)),
+                                  {900, 900}));
+  EXPECT_EQ(findItem(results.rootObject(), QStringLiteral("resultCardPercent"))->property("text").toString(),
+            QStringLiteral("67%"));
+  shoot(results, QStringLiteral("results_page_en_narrow"));
+
+  QQuickView perAssignment;
+  ASSERT_TRUE(testing::showScreen(
+      perAssignment, page(QStringLiteral("AssignmentResultsPage"), QStringLiteral("assignmentId: \"%1\"").arg(id)),
+      {1400, 900}));
+  EXPECT_EQ(findItem(perAssignment.rootObject(), QStringLiteral("assignmentResultsSummary"))->property("text").toString(),
+            QStringLiteral("2 students · average 84%"));
+  shoot(perAssignment, QStringLiteral("assignment_results_en_wide"));
+
+  QQuickView list;
+  ASSERT_TRUE(testing::showScreen(list, page(QStringLiteral("AssignmentsPage")), {900, 900}));
+  shoot(list, QStringLiteral("assignments_page_en_narrow"));
+
+  for (const char* code : {"ar", "ja"}) {
+    language(code);
+    QQuickView a, b;
+    ASSERT_TRUE(testing::showScreen(a, page(QStringLiteral("ResultsPage"), QStringLiteral("resultSerial: %1").arg(serial)),
+                                    {900, 600}));
+    shoot(a, QStringLiteral("results_page_%1_narrow").arg(QLatin1String(code)));
+    ASSERT_TRUE(testing::showScreen(
+        b, page(QStringLiteral("AssignmentResultsPage"), QStringLiteral("assignmentId: \"%1\"").arg(id)), {900, 600}));
+    shoot(b, QStringLiteral("assignment_results_%1_narrow").arg(QLatin1String(code)));
+  }
+}
+
+TEST_F(AssignmentScreens, SectionWithAndWithoutAssignments) {
+  QQuickView empty;
+  ASSERT_TRUE(testing::showScreen(empty, page(QStringLiteral("AssignmentsSection")), {720, 300}));
+  EXPECT_TRUE(findItem(empty.rootObject(), QStringLiteral("assignmentsEntryCard"))->isVisible());
+  EXPECT_EQ(findItem(empty.rootObject(), QStringLiteral("assignmentsEntryLine"))->property("text").toString(),
+            catalogOf()->assignmentEntrySubtitle());
+  seed();
+  settle();
+  EXPECT_FALSE(findItem(empty.rootObject(), QStringLiteral("assignmentsEntryCard"))->isVisible());
+  QQuickItem* row = findItem(empty.rootObject(), QStringLiteral("assignmentsSectionRow_0"));
+  ASSERT_TRUE(row);
+  // Overdue: due three days ago and never taken in full.
+  EXPECT_EQ(findItem(row, QStringLiteral("receivedSubtitle"))->property("color").value<QColor>(), QColor("#B3261E"));
+  shoot(empty, QStringLiteral("assignments_section_en"));
+}
+
+TEST_F(AssignmentScreens, ResultCardBecomesAPngPicture) {
+  seed();
+  const AssignmentResult r = ResultsStore::instance().results().last()->result;
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(
+      view, page(QStringLiteral("AssignmentSharePage"),
+                 QStringLiteral("sheetTitle: \"Send\"; link: \"%1\"; resultPayload: \"%2\"").arg(resultsLink(r), resultsPayload(r))),
+      {900, 800}));
+  QQuickItem* card = findItem(view.rootObject(), QStringLiteral("shareResultCard"));
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(card->isVisible());
+  shoot(view, QStringLiteral("results_share_en_narrow"));
+
+  AssignmentShareActions actions;
+  QSignalSpy ready(&actions, &AssignmentShareActions::pictureReady);
+  actions.capture(card);
+  ASSERT_TRUE(testing::waitUntil([&] { return ready.count() > 0; }));
+  EXPECT_TRUE(ready.first().first().toBool());
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(actions.png(), "PNG"));
+  EXPECT_EQ(decoded.width(), qRound(card->width() * 3));
+  EXPECT_EQ(decoded.height(), qRound(card->height() * 3));
+  // The card's navy fills its middle.
+  EXPECT_EQ(QColor(decoded.pixel(decoded.width() / 2, 6)).name(), QStringLiteral("#142a52"));
+}
+
+}  // namespace
+}  // namespace veltrisa
