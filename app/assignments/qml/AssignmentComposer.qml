@@ -122,7 +122,7 @@ Rectangle {
                     OutlinedButton {
                         objectName: "composerDueButton"
                         fullWidth: false
-                        text: "📅  " + L10n.assignmentDueDateButton
+                        text: L10n.assignmentDueDateButton
                         onClicked: composer.pickDueDate()
                     }
                 }
