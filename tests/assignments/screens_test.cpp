@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/assignments/assignment_composer_state.h"
 #include "app/assignments/assignment_pages_state.h"
 #include "app/assignments/assignment_rules.h"
 #include "app/content/body_catalog.h"
@@ -35,7 +36,7 @@ class AssignmentScreens : public ::testing::Test {
     ScreenLaunchers::Hooks hooks = ScreenLaunchers::hooks();
     hooks.push = [this](const QString& route, const QVariantMap& args) {
       pushed.push_back({route, args});
-      return QtFuture::makeReadyFuture(QVariant(false));
+      return QtFuture::makeReadyFuture(answer ? answer(route) : QVariant(false));
     };
     ScreenLaunchers::setHooks(hooks);
     for (const auto& m : content::BodyCatalog::instance()->muscles())
@@ -88,6 +89,7 @@ class AssignmentScreens : public ::testing::Test {
     return a.id;
   }
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::function<QVariant(const QString&)> answer;
   QStringList keys;
 };
 
@@ -240,6 +242,66 @@ TEST_F(AssignmentScreens, ResultCardBecomesAPngPicture) {
   EXPECT_EQ(decoded.height(), qRound(card->height() * 3));
   // The card's navy fills its middle.
   EXPECT_EQ(QColor(decoded.pixel(decoded.width() / 2, 6)).name(), QStringLiteral("#142a52"));
+}
+
+TEST_F(AssignmentScreens, PickersHandBackTheirChoice) {
+  AssignmentItemPickerState picker;
+  ASSERT_FALSE(picker.groups().empty());
+  const auto& first = picker.groups().front();
+  ASSERT_GE(first.keys.size(), 2);
+  picker.setInitialKeys({QStringLiteral("landmark:femur/head"), first.keys[1]});
+  picker.toggleGroup(0);  // some chosen: the group check adds the rest
+  QStringList expected = first.keys;
+  expected << QStringLiteral("landmark:femur/head");  // a key no group holds comes last
+  EXPECT_EQ(picker.result(), expected);
+  picker.toggleGroup(0);  // all chosen: the group check removes them all
+  EXPECT_EQ(picker.result(), QStringList{QStringLiteral("landmark:femur/head")});
+  picker.setSearch(QStringLiteral("  zzzz-nothing "));
+  EXPECT_EQ(picker.rowCount(), 0);
+  picker.setSearch(first.names[0].left(5));
+  ASSERT_GT(picker.rowCount(), 1);
+  EXPECT_TRUE(picker.data(picker.index(0), AssignmentItemPickerState::ExpandedRole).toBool());
+
+  // The composer takes the first 200 of a longer pick and forgets a course source.
+  AssignmentComposerState composer;
+  composer.setSource(QStringLiteral("course:c/u"));
+  QStringList many;
+  for (int n = 0; n < 250; ++n) many << QStringLiteral("muscle:m%1").arg(n);
+  answer = [&](const QString& route) -> QVariant {
+    if (route == kItemPickerRoute) return many;
+    if (route == kChapterPickerRoute)
+      return QVariantMap{{QStringLiteral("courseId"), QStringLiteral("upper-limb")}, {QStringLiteral("chapterId"), QStringLiteral("shoulder")},
+                         {QStringLiteral("itemKeys"), keys}, {QStringLiteral("title"), QStringLiteral("Shoulder")}};
+    return false;
+  };
+  composer.pickItems();
+  settle();
+  EXPECT_EQ(composer.itemCount(), 200);
+  EXPECT_EQ(composer.source(), QString());
+  // A unit fills a blank title and keeps a typed one.
+  composer.pickChapter();
+  settle();
+  EXPECT_EQ(composer.source(), QStringLiteral("course:upper-limb/shoulder"));
+  EXPECT_EQ(composer.title(), QStringLiteral("Shoulder"));
+  composer.setTitle(QStringLiteral("Mine"));
+  composer.pickChapter();
+  settle();
+  EXPECT_EQ(composer.title(), QStringLiteral("Mine"));
+
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(view, page(QStringLiteral("AssignmentItemPicker"), QStringLiteral("itemKeys: [\"%1\"]").arg(first.keys[0])),
+                                  {900, 600}));
+  QQuickItem* group = findItem(view.rootObject(), QStringLiteral("pickerGroup_0"));
+  ASSERT_TRUE(group);
+  shoot(view, QStringLiteral("item_picker_en_narrow"));
+  QQuickView units;
+  ASSERT_TRUE(testing::showScreen(units, page(QStringLiteral("CourseUnitSheet")), {900, 600}));
+  ASSERT_TRUE(findItem(units.rootObject(), QStringLiteral("unitChoice_upper-limb_shoulder")));
+  shoot(units, QStringLiteral("course_unit_sheet_en_narrow"));
+  language("ar");
+  QQuickView due;
+  ASSERT_TRUE(testing::showScreen(due, page(QStringLiteral("DueDatePicker")), {900, 600}));
+  shoot(due, QStringLiteral("due_date_ar_narrow"));
 }
 
 }  // namespace

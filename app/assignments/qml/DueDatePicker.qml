@@ -74,6 +74,7 @@ Rectangle {
             id: grid
             objectName: "dueMonthGrid"
             Layout.fillWidth: true
+            Layout.preferredHeight: 6 * 44
             year: page.shownYear
             month: page.shownMonth
             locale: Qt.locale(L10n.localeName)
