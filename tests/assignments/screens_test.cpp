@@ -162,6 +162,18 @@ TEST_F(AssignmentScreens, ReceivedAssignmentShowsProgressItemsAndMissing) {
     shoot(localized, QStringLiteral("received_assignment_%1_wide").arg(QLatin1String(code)));
   }
 
+  // Deleting asks first: Cancel keeps the assignment, Delete removes it.
+  QQuickItem* del = findItem(view.rootObject(), QStringLiteral("receivedDelete"));
+  ASSERT_TRUE(del);
+  QMetaObject::invokeMethod(del, "clicked");
+  settle();
+  QObject* dialog = view.rootObject()->findChild<QObject*>(QStringLiteral("receivedDeleteDialog"));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->property("visible").toBool());
+  QMetaObject::invokeMethod(dialog, "reject");
+  settle();
+  EXPECT_TRUE(AssignmentStore::instance().receivedById(id));
+
   // Removed by another path: the page says so.
   AssignmentStore::instance().removeReceived(id);
   settle();
