@@ -64,7 +64,8 @@ AssignmentComposerState::AssignmentComposerState(QObject* parent) : QObject(pare
 }
 
 void AssignmentComposerState::setItems(const QStringList& keys) {
-  draft_.items = keys.mid(0, kComposerItemLimit);
+  // Repeats are dropped at once, so the count shown is the count the learner gets.
+  draft_.items = withoutRepeats(keys).mid(0, kComposerItemLimit);
   emit changed();
 }
 void AssignmentComposerState::setTitle(const QString& t) {
@@ -112,12 +113,16 @@ QString AssignmentComposerState::previewText() const {
 bool AssignmentComposerState::canCreate() const { return !draft_.title.trimmed().isEmpty() && !draft_.items.isEmpty(); }
 
 void AssignmentComposerState::pickItems() {
-  ScreenLaunchers::composerPickItems(this, draft_, [this] { emit changed(); });
+  ScreenLaunchers::composerPickItems(this, draft_, [this] {
+    draft_.items = withoutRepeats(draft_.items);
+    emit changed();
+  });
 }
 
 void AssignmentComposerState::pickChapter() {
   const QString before = draft_.title;
   ScreenLaunchers::composerPickChapter(this, draft_, [this, before] {
+    draft_.items = withoutRepeats(draft_.items);
     if (draft_.title != before) emit titleReplaced(draft_.title);
     emit changed();
   });

@@ -75,6 +75,7 @@ TEST_F(AssignmentRoundTrip, ComposeOpenPlaySendAndRead) {
   startDevice(teacher);
   AssignmentComposerState composer;
   composer.setItems(keys + QStringList{keys[0]});
+  EXPECT_EQ(composer.itemCount(), 3);
   composer.setTitle(QStringLiteral("  Shoulder, week 3 "));
   composer.setSender(QStringLiteral("Ms Ode"));
   composer.setMode(QStringLiteral("find"));
@@ -87,6 +88,8 @@ TEST_F(AssignmentRoundTrip, ComposeOpenPlaySendAndRead) {
   const QString link = lastPush(kAssignmentShareRoute).value(QStringLiteral("link")).toString();
   ASSERT_TRUE(link.startsWith(QStringLiteral("https://"))) << link.toStdString();
   EXPECT_TRUE(link.contains(QStringLiteral("/a/#1.")));
+  // The next composer of this run starts with the same sender name.
+  EXPECT_EQ(AssignmentComposerState().sender(), QStringLiteral("Ms Ode"));
 
   // The learner opens the link, then starts the app again: the assignment is still there.
   startDevice(learner);

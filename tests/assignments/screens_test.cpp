@@ -230,6 +230,20 @@ TEST_F(AssignmentScreens, SectionWithAndWithoutAssignments) {
   shoot(empty, QStringLiteral("assignments_section_en"));
 }
 
+TEST_F(AssignmentScreens, ShareSlotShowsTheWiredQrCode) {
+  AssignmentShareActions::setQrSource(
+      testing::inlineQml("import QtQuick\nRectangle { objectName: \"qr\"; property string link; width: 120; height: 120 }"));
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(view, page(QStringLiteral("AssignmentSharePage"), QStringLiteral("link: \"https://x/a/#1.y\"")),
+                                  {900, 600}));
+  AssignmentShareActions::setQrSource({});
+  QQuickItem* slot = findItem(view.rootObject(), QStringLiteral("shareQrSlot"));
+  ASSERT_TRUE(slot);
+  auto* code = slot->property("item").value<QQuickItem*>();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(code->property("link").toString(), QStringLiteral("https://x/a/#1.y"));
+}
+
 TEST_F(AssignmentScreens, ResultCardBecomesAPngPicture) {
   seed();
   const AssignmentResult r = ResultsStore::instance().results().last()->result;

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Veltrisa.App
 
 // Hands an assignment or a result to someone else: the link to copy, an e-mail with the
-// share text, and for a result its card as a picture. `qrCode` is the place of the link's
-// QR code: a component given there is shown above the link, with `link` in its context.
+// share text, and for a result its card as a picture. Above the link sits the place of its
+// QR code: the component wired as AssignmentShareActions.qrSource, given the link.
 Rectangle {
     id: page
     objectName: "assignmentSharePage"
@@ -16,7 +16,6 @@ Rectangle {
     property string shareText
     property string link
     property string resultPayload
-    property Component qrCode: null
     signal closed(var result)
     Keys.onEscapePressed: page.closed(undefined)
 
@@ -75,9 +74,9 @@ Rectangle {
                     id: qrSlot
                     objectName: "shareQrSlot"
                     Layout.alignment: Qt.AlignHCenter
-                    active: page.qrCode !== null
-                    sourceComponent: page.qrCode
-                    property string link: page.link
+                    active: actions.qrSource.toString().length > 0
+                    source: actions.qrSource
+                    onLoaded: if (item.link !== undefined) item.link = Qt.binding(() => page.link)
                 }
                 LinkTextBox {
                     objectName: "shareLinkText"
