@@ -230,6 +230,34 @@ TEST_F(AssignmentScreens, SectionWithAndWithoutAssignments) {
   shoot(empty, QStringLiteral("assignments_section_en"));
 }
 
+TEST_F(AssignmentScreens, FractionTrackAndTouchMarker) {
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(
+      view,
+      testing::inlineQml("import QtQuick\nimport Veltrisa.App\nItem { width: 200; height: 100\n"
+                         "FractionTrack { objectName: \"track\"; fraction: 0.5 }\n"
+                         "TouchMarker { objectName: \"marker\"; width: 200; height: 100; px: 0.25; py: 0.5 } }"),
+      {200, 100}));
+  QQuickItem* track = findItem(view.rootObject(), QStringLiteral("track"));
+  QQuickItem* knob = findItem(track, QStringLiteral("fractionKnob"));
+  ASSERT_TRUE(knob);
+  EXPECT_DOUBLE_EQ(knob->x() + knob->width() / 2, track->width() / 2);  // the middle
+  const QColor c = track->property("color").value<QColor>();
+  EXPECT_NEAR(c.redF(), (0xE3 + 0x1E) / 2.0 / 255, 0.01);
+  EXPECT_NEAR(c.blueF(), (0xD6 + 0x6C) / 2.0 / 255, 0.01);
+
+  QQuickItem* marker = findItem(view.rootObject(), QStringLiteral("marker"));
+  QQuickItem* dot = findItem(marker, QStringLiteral("touchDot"));
+  const QPointF centre = dot->position() + QPointF(dot->width() / 2, dot->height() / 2);
+  EXPECT_EQ(centre, QPointF(50, 50));
+  marker->setProperty("pressed", true);
+  EXPECT_NEAR(dot->width(), 22.1, 1e-9);
+  EXPECT_EQ(dot->position() + QPointF(dot->width() / 2, dot->height() / 2), centre);  // shrinks around its centre
+  marker->setProperty("px", 0.0);
+  EXPECT_NEAR(dot->x(), -dot->width() / 2, 1e-9);  // half cut off by the left edge
+  EXPECT_TRUE(marker->clip());
+}
+
 TEST_F(AssignmentScreens, ShareSlotShowsTheWiredQrCode) {
   AssignmentShareActions::setQrSource(
       testing::inlineQml("import QtQuick\nRectangle { objectName: \"qr\"; property string link; width: 120; height: 120 }"));
