@@ -39,6 +39,12 @@ AttemptResult AttemptTracker::attemptResult() const {
   return r;
 }
 
+int AttemptTracker::correctCount() const {
+  int n = 0;
+  for (const auto& a : answers_) n += a.second ? 1 : 0;
+  return n;
+}
+
 QVariant AttemptTracker::result() const { return QVariant::fromValue(recorded_ ? *recorded_ : attemptResult()); }
 
 void AttemptTracker::recordTo(const QString& assignmentId) {

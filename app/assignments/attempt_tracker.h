@@ -30,6 +30,8 @@ class AttemptTracker : public AttemptTracking {
   bool anyAnswer() const override { return !answers_.isEmpty(); }
   QVariant result() const override;
   void recordTo(const QString& assignmentId) override;
+  void setOnProgress(std::function<void(int answered, int itemCount)> cb) override { onProgress = std::move(cb); }
+  int correctCount() const override;
 
   AttemptResult attemptResult() const;
   // The clock of the attempt, for tests.
