@@ -1,6 +1,5 @@
 #include "app/study/learn_hub_state.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <random>
@@ -31,10 +30,6 @@ void shuffle(std::vector<StudyItem>& items) {
   std::shuffle(items.begin(), items.end(), *QRandomGenerator::global());
 }
 }  // namespace
-
-bool hasAppComponent(const QString& component) {
-  return QFile::exists(QStringLiteral(":/Veltrisa/App/") + component + QStringLiteral(".qml"));
-}
 
 LearnHubState::AttemptStarter& LearnHubState::attemptStarter() {
   static AttemptStarter start = [](const QString& title, const std::vector<StudyItem>& items, QuizMode mode,
@@ -80,16 +75,6 @@ QString LearnHubState::startKind() const {
   }
   return QStringLiteral("structure");
 }
-
-QUrl LearnHubState::currentCourseCard() const {
-  return hasAppComponent(kCurrentCourseCard) ? ScreenRoutes::componentUrl(kCurrentCourseCard) : QUrl();
-}
-
-QUrl LearnHubState::assignmentsSection() const {
-  return hasAppComponent(kAssignmentsSection) ? ScreenRoutes::componentUrl(kAssignmentsSection) : QUrl();
-}
-
-bool LearnHubState::assignmentsOpenable() const { return ScreenRoutes::instance().hasRoute(kAssignmentsRoute); }
 
 void LearnHubState::watchAnimals() {
   if (animalsAsked_ || AnimalContent::loaded()) return;
@@ -210,9 +195,5 @@ void LearnHubState::openRow(int row) {
 void LearnHubState::openCustomQuiz() { pushNamedRoute(QStringLiteral("quiz-setup")); }
 
 void LearnHubState::openStudyPlan() { pushNamedRoute(QStringLiteral("study-plan")); }
-
-void LearnHubState::openAssignments() {
-  if (assignmentsOpenable()) pushNamedRoute(kAssignmentsRoute);
-}
 
 }  // namespace veltrisa

@@ -5,7 +5,6 @@
 // the learner's profile, the language or the chosen mode and topic change.
 #include <QObject>
 #include <QStringList>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -32,9 +31,6 @@ class LearnHubState : public QObject {
   Q_PROPERTY(StudyRowModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool rowsLoading READ rowsLoading NOTIFY changed)
   Q_PROPERTY(bool rowsOpen READ rowsOpen NOTIFY changed)
-  Q_PROPERTY(QUrl currentCourseCard READ currentCourseCard CONSTANT)
-  Q_PROPERTY(QUrl assignmentsSection READ assignmentsSection CONSTANT)
-  Q_PROPERTY(bool assignmentsOpenable READ assignmentsOpenable CONSTANT)
  public:
   // What the hub's review card and topic rows start: a tracked quiz attempt (without items
   // nothing starts). Tests put their own here.
@@ -42,11 +38,7 @@ class LearnHubState : public QObject {
                                             const std::optional<QStringList>& activityPath)>;
   static AttemptStarter& attemptStarter();
 
-  // The pages of other screens the hub shows when the app has them: a component of the
-  // app's module by name, and routes of the screen table.
-  static inline const QString kCurrentCourseCard = QStringLiteral("CurrentCourseCard");
-  static inline const QString kAssignmentsSection = QStringLiteral("AssignmentsSection");
-  static inline const QString kAssignmentsRoute = QStringLiteral("assignments");
+  // The species quiz page the species rows open.
   static inline const QString kSpeciesQuizRoute = QStringLiteral("species-quiz");
 
   explicit LearnHubState(QObject* parent = nullptr);
@@ -68,9 +60,6 @@ class LearnHubState : public QObject {
   bool rowsLoading() const { return rowsLoading_; }
   // Whether tapping a row opens anything (a species row needs the species quiz page).
   bool rowsOpen() const { return rowsOpen_; }
-  QUrl currentCourseCard() const;
-  QUrl assignmentsSection() const;
-  bool assignmentsOpenable() const;
 
   const std::vector<StudyItem>& sessionItems() const { return session_; }
   // The items of a row as its tap asks them (region and body-region rows unshuffled).
@@ -80,7 +69,6 @@ class LearnHubState : public QObject {
   Q_INVOKABLE void openRow(int row);
   Q_INVOKABLE void openCustomQuiz();
   Q_INVOKABLE void openStudyPlan();
-  Q_INVOKABLE void openAssignments();
   Q_INVOKABLE void rebuild();
 
  signals:
@@ -101,8 +89,5 @@ class LearnHubState : public QObject {
   bool rowsOpen_ = true;
   bool animalsAsked_ = false;
 };
-
-// Whether the app's module holds a component of that name.
-bool hasAppComponent(const QString& component);
 
 }  // namespace veltrisa

@@ -197,10 +197,6 @@ TEST_F(LearnAndProgress, TheLearnHubOfANewLearner) {
             QStringLiteral("0 of %1 known").arg(body().muscles().size()));
   EXPECT_EQ(hub.chips()[1].toMap()[QStringLiteral("text")].toString(),
             QStringLiteral("0 of %1 known").arg(body().bonesOnModel().size()));
-  // The cards of other screens show once the app's module holds them.
-  EXPECT_TRUE(hasAppComponent(QStringLiteral("LearnHubPage")));
-  EXPECT_FALSE(hasAppComponent(QStringLiteral("NoSuchCard")));
-  EXPECT_EQ(hub.currentCourseCard().isEmpty(), !hasAppComponent(LearnHubState::kCurrentCourseCard));
   // One row per muscle region, in catalog order.
   ASSERT_EQ(hub.rows()->count(), int(body().regions().size()));
   EXPECT_EQ(hub.rows()->rows()[0].key, body().regions()[0]->id);

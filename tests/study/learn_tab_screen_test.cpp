@@ -120,9 +120,8 @@ TEST_F(LearnTabScreen, FromTheLearnTabToAQuizAndBack) {
   EXPECT_TRUE(shows(QStringLiteral("learn_review_play")));
   EXPECT_FALSE(shows(QStringLiteral("learn_plan")));
   EXPECT_TRUE(shows(QStringLiteral("learn_conditions")));
-  EXPECT_TRUE(shows(QStringLiteral("currentCourseCard")));  // the course card, from its own room
-  // The assignments come from their own room's section; without it the entry card stands in.
-  EXPECT_NE(shows(QStringLiteral("assignmentsSection")), shows(QStringLiteral("learn_assignments_entry")));
+  EXPECT_TRUE(shows(QStringLiteral("currentCourseCard")));
+  EXPECT_TRUE(shows(QStringLiteral("assignmentsSection")));
   view.grabWindow().save(testing::screenshotPath(QStringLiteral("learn_tab_en.png")));
 
   click(QStringLiteral("learn_custom_quiz"));

@@ -114,14 +114,9 @@ Rectangle {
                 Layout.topMargin: 12
             }
 
-            // The current course, shown once the app has its card.
-            Loader {
-                objectName: "learn_current_course"
-                active: hub.currentCourseCard.toString().length > 0
-                visible: active
-                source: hub.currentCourseCard
+            CurrentCourseCard {
                 Layout.fillWidth: true
-                Layout.topMargin: active ? 12 : 0
+                Layout.topMargin: 12
             }
 
             AppCard {
@@ -165,23 +160,9 @@ Rectangle {
                 }
             }
 
-            // The assignments: their own section once the app has it, else the entry card
-            // for a learner who has none.
-            Loader {
-                objectName: "learn_assignments"
-                active: hub.assignmentsSection.toString().length > 0
-                visible: active
-                source: hub.assignmentsSection
-                Layout.fillWidth: true
-                Layout.topMargin: active ? 12 : 0
-            }
-            LearnAssignmentsCard {
-                objectName: "learn_assignments_entry"
-                visible: hub.assignmentsSection.toString().length === 0
+            AssignmentsSection {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                opens: hub.assignmentsOpenable
-                onOpened: hub.openAssignments()
             }
 
             SectionTitle {
