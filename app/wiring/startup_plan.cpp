@@ -21,6 +21,7 @@
 #include "app/shell/content_i18n.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
+#include "app/shell/link_router.h"
 #include "app/wiring/app_wiring.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
@@ -101,7 +102,7 @@ Plan defaultPlan() {
     showOnboardingIfNeeded();
   };
   p.watchWantedPacks = [] { watchWantedPacks([] { return packsForProfile(); }); };
-  p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
+  p.setupLinkIntake = [] { return links::setupLinkIntake([](const QString& link) { openAppLinkNow(link); }); };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };
   p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain(), settingsSyncDomain(), viewsSyncDomain()},
