@@ -87,7 +87,9 @@ class LinkRouter : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  Q_PROPERTY(QString webHost READ webHostName CONSTANT)
  public:
+  QString webHostName() const { return webHost(); }
   static LinkRouter& instance();
   static LinkRouter* create(QQmlEngine*, QJSEngine*);
 

@@ -11,6 +11,7 @@ namespace veltrisa {
 
 void installScreenTable();    // screen_table.cpp
 void installLauncherHooks();  // launcher_hooks.cpp
+void installLinkOpeners();    // link_wiring.cpp
 
 void installAppWiring() {
   installAppNameSources();
@@ -26,6 +27,7 @@ void installAppWiring() {
   ReviewStore::dailyNewBudget = [] { return dailyGoalData(OnboardingProfile::instance().goal()).newMusclesPerDay; };
   installScreenTable();
   installLauncherHooks();
+  installLinkOpeners();
 }
 
 }  // namespace veltrisa

@@ -32,6 +32,7 @@ void installScreenTable() {
       {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
       {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
+      {QStringLiteral("shared-view"), QStringLiteral("AtlasPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
