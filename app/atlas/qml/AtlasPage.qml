@@ -298,7 +298,8 @@ Rectangle {
         property bool noteClosed: false
         anchors.left: parent.left
         anchors.leftMargin: 12
-        y: 60 + 84
+        anchors.top: chrome.bottom
+        anchors.topMargin: 10
         message: atlas.receivedMessage
         sharedPins: atlas.receivedPinCount
         onCloseRequested: noteClosed = true
