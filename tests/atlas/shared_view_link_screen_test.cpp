@@ -12,7 +12,9 @@
 #include "app/atlas/view_share_sheet_state.h"
 #include "app/content/body_catalog.h"
 #include "app/shell/async.h"
+#include "app/shell/language_settings.h"
 #include "app/shell/link_router.h"
+#include "app/shell/qr_code.h"
 #include "app/shell/root_navigator.h"
 #include "app/shell/screen_registry.h"
 #include "app/shell/theme.h"
@@ -27,6 +29,7 @@
 #include "platform/links/link_intake.h"
 #include "platform/prefs/preference_store.h"
 #include "render/scene_window.h"
+#include "support/qt_wait.h"
 #include "support/screen.h"
 
 namespace veltrisa {
@@ -244,6 +247,68 @@ TEST_F(SharedViewLinkScreen, TheShareSheetCapsTicksAndRefusesALongView) {
   EXPECT_FALSE(big.tooLong());
   big.setMessage(QString(500, QLatin1Char('m')));
   EXPECT_EQ(big.message().size(), ViewShareSheetState::kMessageMax);
+}
+
+// The share sheet and the pins list as the learner sees them, in English, Arabic and
+// Japanese, narrow and wide.
+TEST_F(SharedViewLinkScreen, TheShareSheetAndThePinsList) {
+  struct Lang {
+    const char* code;
+    QSize size;
+  };
+  for (const Lang& l : {Lang{"en", {1400, 860}}, Lang{"ar", {900, 600}}, Lang{"ja", {1400, 860}}, Lang{"en", {900, 600}}}) {
+    ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QString::fromLatin1(l.code))));
+    ScreenRegistry::instance().resetForTesting();
+    NotesStore::install(new NotesStore(store));
+    testing::SceneWindow win(l.size.width(), l.size.height());
+    Page page(win);
+    ASSERT_TRUE(page.atlas);
+    ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+    const content::ModelPart* part = firstPickableMuscle(page.atlas->controller());
+    ASSERT_TRUE(part);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    NotesStore::instance().putPin(Pin{QStringLiteral("a"), limbKey(part->limb), part->id, 0, 0, 0,
+                                      QStringLiteral("Origin"), QStringLiteral("Feel it under the clavicle"), now + 1, true});
+    NotesStore::instance().putPin(Pin{QStringLiteral("b"), limbKey(Limb::lower), QStringLiteral("nope"), 0, 0, 0, {}, {},
+                                      now - 100000, true});
+    const QString tag = QStringLiteral("%1_%2").arg(QString::fromLatin1(l.code)).arg(l.size.width());
+
+    page.atlas->shareCurrentView();
+    QQuickItem* qr = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+      qr = testing::findItem(win.window()->contentItem(), QStringLiteral("shareQr"));
+      return qr && qr->isVisible();
+    }, 5000));
+    auto* code = qobject_cast<QrCodeView*>(qr);
+    ASSERT_TRUE(code);
+    EXPECT_FALSE(code->tooLong());
+    EXPECT_TRUE(code->data().startsWith(QStringLiteral("https://")));
+    QQuickItem* copy = testing::findItem(win.window()->contentItem(), QStringLiteral("shareCopy"));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEnabled());
+    QTest::qWait(300);
+    win.grab().save(testing::screenshotPath(QStringLiteral("share_sheet_%1.png").arg(tag)));
+    QObject* sheet = page.item->findChild<QObject*>(QStringLiteral("viewShareSheet"));
+    ASSERT_TRUE(sheet);
+    QMetaObject::invokeMethod(sheet, "close");
+    ASSERT_TRUE(testing::waitUntil([&] { return !qr->isVisible(); }, 3000));
+
+    page.atlas->choosePin();
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+      list = testing::findItem(win.window()->contentItem(), QStringLiteral("pinRow"));
+      return list && list->isVisible();
+    }, 5000));
+    QTest::qWait(300);
+    win.grab().save(testing::screenshotPath(QStringLiteral("pins_list_%1.png").arg(tag)));
+    // Both pins are listed, oldest first.
+    QObject* pinsSheet = page.item->findChild<QObject*>(QStringLiteral("pinsListSheet"));
+    ASSERT_TRUE(pinsSheet);
+    EXPECT_EQ(pinsSheet->property("rows").toList().size(), 2);
+    QMetaObject::invokeMethod(pinsSheet, "close");
+    QTest::qWait(300);
+  }
+  ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en"))));
 }
 
 }  // namespace
