@@ -1135,7 +1135,12 @@ ViewShareSheetState* AtlasScreenState::makeShareSheet() {
   return new ViewShareSheetState(view, std::move(offered), std::move(ticked), this);
 }
 
-void AtlasScreenState::shareCurrentView() { emit shareSheetRequested(makeShareSheet()); }
+void AtlasScreenState::shareCurrentView() {
+  // One sheet at a time: the state of the last one goes with the new one.
+  if (shareSheet_) shareSheet_->deleteLater();
+  shareSheet_ = makeShareSheet();
+  emit shareSheetRequested(shareSheet_);
+}
 
 void AtlasScreenState::choosePin() { emit pinsListRequested(); }
 

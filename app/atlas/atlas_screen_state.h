@@ -390,6 +390,7 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   std::optional<Pin> pinToOpen_;
   QString selectedPinId_;
   qint64 openedAtMs_ = 0;
+  QPointer<ViewShareSheetState> shareSheet_;
 };
 
 }  // namespace veltrisa

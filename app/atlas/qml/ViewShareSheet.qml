@@ -11,7 +11,7 @@ AtlasSheet {
     property ViewShareSheetState share: null
     title: L10n.shareThisView
     maxHeightRatio: 0.9
-    onClosed: if (share) { share.destroy(); share = null }
+    onClosed: share = null
 
     function openFor(state) {
         share = state
