@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/atlas/atlas_screen_state.h"
@@ -309,6 +310,39 @@ TEST_F(SharedViewLinkScreen, TheShareSheetAndThePinsList) {
     QTest::qWait(300);
   }
   ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en"))));
+}
+
+// Choosing a pin of another region switches to that region's model and turns to the pin
+// once the new viewer is ready; a tap on a received pin opens its sheet.
+TEST_F(SharedViewLinkScreen, APinOfAnotherRegionSwitchesTheModelFirst) {
+  const content::ModelPart* lower = nullptr;
+  for (const content::ModelPart* p : content::BodyCatalog::instance()->partList())
+    if (p->limb == Limb::lower && p->system == BodySystem::bone) {
+      lower = p;
+      break;
+    }
+  ASSERT_TRUE(lower);
+  NotesStore::instance().putPin(Pin{QStringLiteral("far"), limbKey(Limb::lower), lower->id, 0, 0, 0, QStringLiteral("Knee"),
+                                    {}, 10, true});
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  page.atlas->switchModel(false, int(Limb::upper), false);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  EXPECT_TRUE(page.atlas->pinMarkers().isEmpty()) << "a lower-limb pin is not marked on the upper limb";
+  page.atlas->focusPinById(QStringLiteral("far"));
+  EXPECT_EQ(Limb(page.atlas->limb()), Limb::lower);
+  ASSERT_TRUE(page.atlas->pinToOpen().has_value());
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded() && page.atlas->selectedPinId() == QStringLiteral("far"); }, kLoadMs));
+  EXPECT_FALSE(page.atlas->pinToOpen().has_value());
+  EXPECT_FALSE(page.atlas->hasSelection()) << "the pin's part is not selected";
+  EXPECT_EQ(page.atlas->pinMarkers().size(), 1);
+  // The marker's own tap opens the own pin's editor.
+  QSignalSpy editors(page.atlas, &AtlasScreenState::pinEditorRequested);
+  page.atlas->openPinSheet(QStringLiteral("far"));
+  ASSERT_EQ(editors.count(), 1);
+  EXPECT_FALSE(editors.at(0).at(6).toBool());
+  win.grab().save(testing::screenshotPath(QStringLiteral("pin_editor_from_marker.png")));
 }
 
 }  // namespace
