@@ -1,6 +1,7 @@
 // The openers of the link router, one per kind of link that this build can open.
 #include <QString>
 
+#include "app/assignments/assignment_rules.h"
 #include "app/atlas/shared_view.h"
 #include "app/content/body_catalog.h"
 #include "app/shell/link_router.h"
@@ -23,6 +24,10 @@ QString openSharedViewLink(const ojson& object) {
   return QStringLiteral("view");
 }
 
-void installLinkOpeners() { setLinkKindOpener(LinkKind::view, &openSharedViewLink); }
+void installLinkOpeners() {
+  setLinkKindOpener(LinkKind::view, &openSharedViewLink);
+  setLinkKindOpener(LinkKind::assignment, &openAssignmentLinkObject);
+  setLinkKindOpener(LinkKind::results, &openResultsLinkObject);
+}
 
 }  // namespace veltrisa
