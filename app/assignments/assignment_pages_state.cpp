@@ -472,16 +472,6 @@ QByteArray encodePng(const QImage& image) {
   return bytes;
 }
 
-namespace {
-QUrl& qrSourceSlot() {
-  static QUrl url;
-  return url;
-}
-}  // namespace
-
-void AssignmentShareActions::setQrSource(const QUrl& component) { qrSourceSlot() = component; }
-QUrl AssignmentShareActions::qrSource() { return qrSourceSlot(); }
-
 void AssignmentShareActions::copyLink(const QString& link) {
   if (QClipboard* c = QGuiApplication::clipboard()) c->setText(link);
   RootNavigator::instance().showSnack(catalogOf()->shareLinkCopied());
