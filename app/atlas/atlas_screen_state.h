@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "app/atlas/atlas_focus.h"
 #include "app/atlas/atlas_rules.h"
 #include "app/atlas/atlas_view_save.h"
 #include "app/atlas/shared_view.h"
@@ -184,6 +185,16 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
 
   ModelController* controller() const;
   AtlasViewerHost* host() const { return host_; }
+  bool hasRelationHighlight() const { return relationHighlight_ != nullptr; }
+  QString relationHighlightTitle() const { return relationHighlight_ ? relationHighlight_->displayTitle() : QString(); }
+  QString relationHighlightKind() const;
+  bool relationHighlightVein() const { return relationHighlight_ && relationHighlight_->isVein(); }
+  const QString& highlightedLandmark() const { return highlightedLandmark_; }
+  // What "show in 3D" of a reference page asked for: taken from `AtlasFocus` while the
+  // atlas is shown, applied at once when a viewer runs, else when the next one is ready.
+  void takeFocusRequest();
+  void applyFocusRequest(const AtlasFocusRequest& request);
+  const std::optional<AtlasFocusRequest>& pendingFocus() const { return pendingFocus_; }
 
   // --- the viewer ---
   // The page's viewer item was made (or went: null); the state configures it before it starts.
@@ -204,6 +215,7 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void exitIsolation(bool reselect = true);
   Q_INVOKABLE void toggleIsolation();
   Q_INVOKABLE void clearHighlights();
+  Q_INVOKABLE void clearRelationHighlight();
   Q_INVOKABLE void applyPeelLevel(int level);
   Q_INVOKABLE void setSystemVisible(const QString& system, bool on);
   void setVisibleSystems(const std::set<BodySystem>& systems);
@@ -333,6 +345,9 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   ScreenHandleRef handle_;
   int textsVersion_ = 0;
   bool selectingFromRestore_ = false;
+  std::optional<AtlasFocusRequest> pendingFocus_;
+  std::shared_ptr<const RelationHighlight> relationHighlight_;
+  QString highlightedLandmark_;
 };
 
 }  // namespace veltrisa
