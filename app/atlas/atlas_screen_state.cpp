@@ -1185,8 +1185,12 @@ void AtlasScreenState::openMuscle(const QString& muscleId) {
 }
 
 void AtlasScreenState::openLandmark(const QString& key, const QString& label) {
-  // The landmark a reference page asked to mark is only marked, not opened.
+  // The landmark a reference page asked to mark is only marked, not opened; no key: none marked.
   if (key == highlightedLandmark_) return;
+  if (key.isEmpty()) {
+    highlightedLandmark_.clear();
+    return;
+  }
   highlightedLandmark_ = key;
   pushOrName(QStringLiteral("landmark"), {{QStringLiteral("itemId"), key}}, label);
 }

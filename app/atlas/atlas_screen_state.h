@@ -98,6 +98,13 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool parkedForAnimals READ parkedForAnimals NOTIFY parkedChanged)
   Q_PROPERTY(bool darkBackground READ darkBackground NOTIFY backgroundChanged)
   Q_PROPERTY(int textsVersion READ textsVersion NOTIFY textsChanged)
+  // --- a relation highlight asked for by a reference page ---
+  Q_PROPERTY(bool hasRelationHighlight READ hasRelationHighlight NOTIFY selectionChanged)
+  Q_PROPERTY(QString relationHighlightTitle READ relationHighlightTitle NOTIFY selectionChanged)
+  Q_PROPERTY(QString relationHighlightKind READ relationHighlightKind NOTIFY selectionChanged)
+  Q_PROPERTY(bool relationHighlightVein READ relationHighlightVein NOTIFY selectionChanged)
+  // The landmark the overlay marks (a landmark key; empty: none).
+  Q_PROPERTY(QString highlightedLandmark READ highlightedLandmark NOTIFY viewChanged)
 
  public:
   static constexpr int kSingleTapMs = 320;

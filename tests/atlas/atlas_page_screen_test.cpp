@@ -8,7 +8,10 @@
 #include <QQmlComponent>
 #include <QTest>
 
+#include "app/atlas/atlas_focus.h"
 #include "app/atlas/atlas_screen_state.h"
+#include "app/content/condition_catalog.h"
+#include "app/content/landmark_catalog.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
 #include "app/content/display_names.h"
@@ -407,6 +410,65 @@ TEST_F(AtlasPageScreen, ARegionModelShowsTheSceneChipAndMedialLabels) {
   EXPECT_TRUE(page.atlas->chips().isEmpty());
 }
 
+
+// "Show in 3D" of the reference pages: the atlas takes the request and shows the muscle,
+// the bone with its named landmark, or the condition's parts lit with their legend.
+TEST_F(AtlasPageScreen, ShowIn3dRequestsOfTheReferencePages) {
+  ASSERT_FALSE(async::errorOf(content::loadConditionCatalog()));
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  const auto* body = content::BodyCatalog::instance();
+  auto selectedRecord = [&] { return body->part(page.atlas->selectedPart()); };
+
+  const content::Muscle* deep = nullptr;
+  for (const auto& m : body->muscles())
+    if (m->limb != Limb::headNeck && m->shallowestLayer() >= 2 && !m->parts.empty()) {
+      deep = m.get();
+      break;
+    }
+  ASSERT_TRUE(deep);
+  AtlasFocus::instance().showMuscle(deep->id);
+  EXPECT_FALSE(AtlasFocus::instance().pending()) << "taken at once by the shown atlas";
+  ASSERT_TRUE(testing::waitUntil([&] { return selectedRecord() && selectedRecord()->muscle == deep; }, kLoadMs));
+  EXPECT_EQ(page.atlas->peelLevel(), deep->shallowestLayer() - 1) << "peeled down to the muscle";
+  EXPECT_EQ(page.atlas->viewDirection(), int(deep->view));
+
+  const auto groups = content::LandmarkCatalog::instance()->groupsOf(QStringLiteral("femur"));
+  ASSERT_FALSE(groups.empty());
+  AtlasFocus::instance().showLandmarkGroup(QStringLiteral("femur"), groups.front()->name);
+  ASSERT_TRUE(testing::waitUntil([&] { return !page.atlas->highlightedLandmark().isEmpty(); }, kLoadMs));
+  ASSERT_TRUE(selectedRecord() && selectedRecord()->bone && selectedRecord()->bone->id == "femur");
+  EXPECT_TRUE(page.atlas->landmarkMode());
+  EXPECT_TRUE(page.atlas->boneView());
+  EXPECT_TRUE(page.atlas->highlightedLandmark().startsWith("femur/" + groups.front()->name + "/"));
+  QTest::qWait(50);
+  ASSERT_TRUE(page.host() && page.host()->parentItem());
+  auto* overlay = page.host()->parentItem()->findChild<QObject*>(QStringLiteral("landmarkOverlay"));
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->property("selectedKey").toString(), page.atlas->highlightedLandmark()) << "marked on the overlay";
+  page.atlas->setBoneMode(false);
+
+  AtlasFocus::instance().showConditionHighlight(QStringLiteral("rotator_cuff_tendinopathy"));
+  ASSERT_TRUE(testing::waitUntil([&] { return page.atlas->hasRelationHighlight() && page.atlas->partsChanged(); }, kLoadMs));
+  EXPECT_FALSE(page.atlas->hasSelection());
+  EXPECT_FALSE(PartLooks::of(page.controller())->partColors().empty()) << "the condition's parts are lit";
+  EXPECT_EQ(page.atlas->relationHighlightKind(), "condition");
+  EXPECT_FALSE(page.atlas->relationHighlightTitle().isEmpty());
+  EXPECT_TRUE(page.shows("relationHighlightBar"));
+  page.shot(QStringLiteral("atlas_condition_highlight"));
+  page.atlas->clearRelationHighlight();
+  EXPECT_FALSE(page.atlas->hasRelationHighlight());
+  EXPECT_TRUE(PartLooks::of(page.controller())->partColors().empty());
+
+  // A request made while the atlas is away waits until it is shown again.
+  page.atlas->setShown(false);
+  AtlasFocus::instance().showMuscle(deep->id);
+  EXPECT_TRUE(AtlasFocus::instance().pending());
+  page.atlas->setShown(true);
+  EXPECT_FALSE(AtlasFocus::instance().pending());
+}
 
 // Screenshots only: the atlas in German, Arabic and Japanese, narrow and wide, with a
 // selection and its chips.

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/atlas/atlas_focus.h"
+#include "app/atlas/atlas_screen_state.h"
 #include "app/atlas/content_error_mail.h"
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
@@ -151,17 +152,26 @@ TEST_F(ReferencePages, ShowIn3dLandsOnTheAtlasWithTheItem) {
   auto* atlas = findItem(view.rootObject(), "page-atlas");
   ASSERT_NE(atlas, nullptr);
   EXPECT_TRUE(atlas->property("active").toBool()) << "the atlas tab shows";
-  const auto request = AtlasFocus::instance().take();
-  ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(request->kind, AtlasFocusRequest::Kind::muscle);
-  EXPECT_EQ(request->itemId, "deltoid");
+  auto* state = atlas->findChild<AtlasScreenState*>("atlasState");
+  ASSERT_NE(state, nullptr);
+  // The atlas takes the request: it waits for its viewer, or selects the muscle at once.
+  EXPECT_FALSE(AtlasFocus::instance().pending());
+  auto onDeltoid = [&] {
+    if (state->pendingFocus())
+      return state->pendingFocus()->kind == AtlasFocusRequest::Kind::muscle && state->pendingFocus()->itemId == "deltoid";
+    const auto* part = content::BodyCatalog::instance()->part(state->selectedPart());
+    return part && part->muscle && part->muscle->id == "deltoid";
+  };
+  ASSERT_TRUE(veltrisa::testing::waitUntil(onDeltoid, 60000));
 
   open("condition", "rotator_cuff_tendinopathy");
   click(item("condition_showIn3d"));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; }));
-  const auto lit = AtlasFocus::instance().take();
-  ASSERT_TRUE(lit && lit->highlight);
-  EXPECT_FALSE(lit->highlight->colours.empty()) << "the condition's parts are lit";
+  EXPECT_FALSE(AtlasFocus::instance().pending());
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] {
+    const auto& p = state->pendingFocus();
+    return (p && p->highlight && !p->highlight->colours.empty()) || state->hasRelationHighlight();
+  }, 60000)) << "the condition's parts are lit";
 }
 
 TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {

@@ -58,11 +58,16 @@ Rectangle {
                 onDoubleTapped: atlas.onDoubleTapped()
                 onPatchTapped: (muscle, end, bone) => atlas.onPatchTapped(muscle)
                 onLongPressed: (part, exact, x, y, z) => atlas.onLongPressed(part, exact, x, y, z)
+                // A landmark a reference page asked for is marked on the overlay.
+                Connections {
+                    target: atlas
+                    function onViewChanged() { viewer.landmarkLayer.selectedKey = atlas.highlightedLandmark }
+                }
                 Connections {
                     target: viewer.landmarkLayer.overlayState
                     function onSelectedKeyChanged() {
                         const key = viewer.landmarkLayer.overlayState.selectedKey
-                        if (key.length > 0) atlas.openLandmark(key, viewer.landmarkLayer.overlayState.selectedLabel)
+                        atlas.openLandmark(key, viewer.landmarkLayer.overlayState.selectedLabel)
                     }
                 }
             }
@@ -177,6 +182,15 @@ Rectangle {
                     font.pixelSize: 12
                     font.family: Theme.fontFamily
                     color: atlas.darkBackground ? "#A9ADB3" : "#4A535E"
+                }
+                // What a reference page lit up, with its legend.
+                RelationHighlightBar {
+                    visible: atlas.hasRelationHighlight
+                    Layout.topMargin: 8
+                    kind: atlas.relationHighlightKind || "branches"
+                    title: atlas.relationHighlightTitle
+                    vein: atlas.relationHighlightVein
+                    onCloseRequested: atlas.clearRelationHighlight()
                 }
             }
             ViewDirectionPad {
