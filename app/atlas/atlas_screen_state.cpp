@@ -180,13 +180,7 @@ void AtlasScreenState::setWidth(qreal w) {
 QString AtlasScreenState::modelTitle() const {
   const auto t = catalogOf();
   if (model_.whole) return t->atlasWholeBody();
-  switch (regionOf(model_)) {
-    case Limb::upper: return t->atlasRightUpperLimb();
-    case Limb::lower: return t->atlasRightLowerLimb();
-    case Limb::trunk: return t->regionTrunk();
-    case Limb::headNeck: return t->atlasHeadAndNeck();
-  }
-  return {};
+  return limbDisplayName(regionOf(model_));
 }
 
 bool AtlasScreenState::femaleMissing() const {
@@ -618,6 +612,12 @@ void AtlasScreenState::applyFocusRequest(const AtlasFocusRequest& request) {
       systems.insert(highlight->systems.begin(), highlight->systems.end());
       if (systems != systems_) setVisibleSystems(systems);
       if (highlight->sideFilter != side_) setSideFilter(int(highlight->sideFilter));
+      // Lit muscles must be in sight: peel down to the shallowest of them.
+      int shallowest = 4;
+      for (const auto& [id, colour] : highlight->colours)
+        if (const content::ModelPart* p = b->part(id); p && p->system == BodySystem::muscle)
+          shallowest = std::min(shallowest, std::max(1, p->layer));
+      if (shallowest <= 3 && peel_ >= shallowest) applyPeelLevel(shallowest - 1);
       relationHighlight_ = highlight;
       emit selectionChanged();
       async::whenFinished(c->loadVisibleParts(), this, [this, guard, highlight](std::optional<QString>) {

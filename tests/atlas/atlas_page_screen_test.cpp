@@ -25,6 +25,7 @@
 #include "app/viewer/highlights.h"
 #include "app/viewer/orbit_animator.h"
 #include "app/viewer/render_idle_controller.h"
+#include "app/viewer/viewer_settings.h"
 #include "app/wiring/scene_catalog_setup.h"
 #include "platform/prefs/preference_store.h"
 #include "render/scene_window.h"
@@ -448,6 +449,20 @@ TEST_F(AtlasPageScreen, ShowIn3dRequestsOfTheReferencePages) {
   auto* overlay = page.host()->parentItem()->findChild<QObject*>(QStringLiteral("landmarkOverlay"));
   ASSERT_TRUE(overlay);
   EXPECT_EQ(overlay->property("selectedKey").toString(), page.atlas->highlightedLandmark()) << "marked on the overlay";
+  page.shot(QStringLiteral("atlas_landmarks_femur"));
+  // A bone without landmarks of its own says so.
+  for (const auto& b : body->bones())
+    if (content::LandmarkCatalog::instance()->groupsOf(b->id).empty() && !b->parts.empty() &&
+        page.controller()->isPartPickable(b->parts.front()->id)) {
+      page.atlas->selectPart(b->parts.front()->id);
+      break;
+    }
+  QTest::qWait(50);
+  EXPECT_TRUE(overlay->property("visible").toBool());
+  auto* none = page.host()->parentItem()->findChild<QQuickItem*>(QStringLiteral("noLandmarks"));
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->isVisible());
+  page.shot(QStringLiteral("atlas_no_landmarks"));
   page.atlas->setBoneMode(false);
 
   AtlasFocus::instance().showConditionHighlight(QStringLiteral("rotator_cuff_tendinopathy"));
@@ -490,6 +505,19 @@ TEST_F(AtlasPageScreen, ScreenshotsInThreeLanguages) {
     }
   }
   ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en"))));
+  // The light background, with landmarks on a selected bone.
+  ViewerBackgroundStore::instance().setDark(false);
+  {
+    ScreenRegistry::instance().resetForTesting();
+    testing::SceneWindow win(1400, 860);
+    Page page(win);
+    ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+    page.atlas->setBoneMode(true);
+    page.atlas->selectPart(QStringLiteral("FJ3259"));
+    QTest::qWait(300);
+    page.shot(QStringLiteral("atlas_light_landmarks"));
+  }
+  ViewerBackgroundStore::instance().setDark(true);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ Rectangle {
     property bool shown: true
     readonly property alias atlas: atlas
     readonly property bool docked: atlas.wide && atlas.hasSelection
-    readonly property real rightInset: docked ? 408 : 12
+    readonly property real rightInset: docked ? 420 : 12
     readonly property bool sheetOpen: toolsSheet.opened || layersSheet.opened
     color: atlas.darkBackground ? "#0A0B0D" : "#E4E0DA"
     clip: true
@@ -245,7 +245,7 @@ Rectangle {
         enabled: atlas.regionJumpShown
         Behavior on opacity { NumberAnimation { duration: 200 } }
         anchors.right: parent.right
-        anchors.rightMargin: page.docked ? 408 : 8
+        anchors.rightMargin: page.docked ? 420 : 8
         y: 60 + 84 + (page.height - 60 - 84 - 72 - height) / 2
         selected: atlas.regionJumpSelected
         onJump: (i) => atlas.jumpToRegion(i)
