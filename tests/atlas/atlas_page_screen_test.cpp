@@ -518,6 +518,28 @@ TEST_F(AtlasPageScreen, ScreenshotsInThreeLanguages) {
     page.shot(QStringLiteral("atlas_light_landmarks"));
   }
   ViewerBackgroundStore::instance().setDark(true);
+  // The abdominal wall and the back, front and back, with the rectus selected.
+  {
+    ScreenRegistry::instance().resetForTesting();
+    testing::SceneWindow win(1400, 860);
+    Page page(win);
+    ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+    page.atlas->setBoneMode(false);
+    page.atlas->clearSectionCut();
+    page.atlas->applyPeelLevel(0);
+    page.atlas->selectPart(QStringLiteral("FJX13377"));
+    page.atlas->setViewDirection(int(ViewDir::anterior));
+    QTest::qWait(800);
+    page.shot(QStringLiteral("atlas_trunk_wall_front"));
+    page.atlas->selectPart({});
+    page.atlas->setViewDirection(int(ViewDir::posterior));
+    QTest::qWait(800);
+    page.shot(QStringLiteral("atlas_trunk_wall_back"));
+    page.atlas->applyPeelLevel(1);
+    page.atlas->setViewDirection(int(ViewDir::anterior));
+    QTest::qWait(800);
+    page.shot(QStringLiteral("atlas_trunk_wall_peel1"));
+  }
 }
 
 }  // namespace
