@@ -1,6 +1,8 @@
 // The viewer's assets (glTF binaries turned into scene nodes) and their entities:
 // transforms, layers, visibility and materials of the parts.
+#include <QCoreApplication>
 #include <QFuture>
+#include <QTimer>
 #include <QPromise>
 #include <QQmlListReference>
 #include <QQuaternion>
@@ -20,13 +22,16 @@ using detail::setEnum;
 
 namespace {
 
-// One primitive of our mesh records as renderer geometry.
+// One primitive of our mesh records as renderer geometry. The data is not copied: the
+// geometry holds the records it points into for as long as it lives.
 class PartGeometry : public QQuick3DGeometry {
  public:
-  explicit PartGeometry(const MeshPrimitive& p) {
+  PartGeometry(const MeshPrimitive& p, std::shared_ptr<const void> records) : records_(std::move(records)) {
     const int fpv = p.floatsPerVertex();
-    setVertexData(QByteArray(reinterpret_cast<const char*>(p.vertices.data()), qsizetype(p.vertices.size() * sizeof(float))));
-    setIndexData(QByteArray(reinterpret_cast<const char*>(p.indices.data()), qsizetype(p.indices.size() * sizeof(quint32))));
+    setVertexData(QByteArray::fromRawData(reinterpret_cast<const char*>(p.vertices.data()),
+                                          qsizetype(p.vertices.size() * sizeof(float))));
+    setIndexData(QByteArray::fromRawData(reinterpret_cast<const char*>(p.indices.data()),
+                                         qsizetype(p.indices.size() * sizeof(quint32))));
     setStride(fpv * int(sizeof(float)));
     setPrimitiveType(PrimitiveType::Triangles);
     addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
@@ -36,6 +41,15 @@ class PartGeometry : public QQuick3DGeometry {
     setBounds(QVector3D(float(p.boundsMin.x), float(p.boundsMin.y), float(p.boundsMin.z)),
               QVector3D(float(p.boundsMax.x), float(p.boundsMax.y), float(p.boundsMax.z)));
   }
+  // A render thread may still be reading the data in the frame under way: the records go
+  // a little later.
+  ~PartGeometry() override {
+    if (records_ && QCoreApplication::instance())
+      QTimer::singleShot(2000, QCoreApplication::instance(), [r = std::move(records_)] {});
+  }
+
+ private:
+  std::shared_ptr<const void> records_;
 };
 
 }  // namespace
@@ -116,11 +130,11 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
         hi = {std::max(hi.x, prim.boundsMax.x), std::max(hi.y, prim.boundsMax.y), std::max(hi.z, prim.boundsMax.z)};
         QObject* model = p == 0 ? e.node.data() : make(QStringLiteral("Model"), e.node);
         if (!model) continue;
-        auto* geometry = new PartGeometry(prim);
+        auto* geometry = new PartGeometry(prim, file);
         geometry->setParent(model);
         geometry->setParentItem(qobject_cast<QQuick3DObject*>(model));
         model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
-        model->setProperty("pickable", true);
+        model->setProperty("pickable", false);  // picks are answered from our own records
         MaterialInstance* mat = createStandardInstance(prim.material.blend);
         mat->setFloat4(QStringLiteral("baseColorFactor"), prim.material.baseColor[0], prim.material.baseColor[1],
                        prim.material.baseColor[2], prim.material.baseColor[3]);
@@ -158,18 +172,19 @@ void Viewer::startDetailLevels(AssetId asset) {
   if (it == assets_.end() || !it->second.file) return;
   std::shared_ptr<const MeshFile> file = it->second.file;
   QtConcurrent::run([file] { return makeDetailLevels(*file); })
-      .then(this, [this, asset](FileDetailLevels levels) {
+      .then(this, [this, asset](FileDetailLevels made) {
+        auto levels = std::make_shared<FileDetailLevels>(std::move(made));
         auto a = assets_.find(asset);
         if (!active_ || a == assets_.end()) return;  // gone meanwhile
         const auto& ids = a->second.entities;
-        for (std::size_t i = 0; i < ids.size() && i < levels.size(); ++i) {
+        for (std::size_t i = 0; i < ids.size() && i < levels->size(); ++i) {
           auto e = entities_.find(ids[i]);
           if (e == entities_.end()) continue;
           EntityRec& rec = e->second;
-          for (std::size_t p = 0; p < rec.detail.size() && p < levels[i].size() && p < rec.models.size(); ++p) {
+          for (std::size_t p = 0; p < rec.detail.size() && p < (*levels)[i].size() && p < rec.models.size(); ++p) {
             if (!rec.models[p]) continue;
-            for (DetailLevel& level : levels[i][p]) {
-              auto* g = new PartGeometry(level.mesh);
+            for (const DetailLevel& level : (*levels)[i][p]) {
+              auto* g = new PartGeometry(level.mesh, levels);
               g->setParent(rec.models[p]);
               // Held in the scene under its model, so that its renderer side (and the
               // uploaded buffers) live on while another level is drawn.
@@ -361,8 +376,6 @@ void Viewer::refreshVisibility(const EntityRec& e) {
   }
   if (e.renderable) {
     e.node->setProperty("visible", drawn);
-    for (const auto& m : e.models)
-      if (m) m->setProperty("pickable", drawn);
   } else {
     e.node->setProperty("visible", e.inScene);
   }
