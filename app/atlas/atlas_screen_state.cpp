@@ -5,6 +5,7 @@
 #include "app/atlas/branch_tree.h"
 #include "app/atlas/relation_highlight.h"
 #include "app/content/landmark_catalog.h"
+#include "app/packs/pack_store.h"
 #include "app/viewer/landmark_overlay.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
@@ -632,6 +633,22 @@ void AtlasScreenState::applyFocusRequest(const AtlasFocusRequest& request) {
   }
 }
 
+QString AtlasScreenState::attachmentPackId() const {
+  return model_.female ? QStringLiteral("attach.female") : QStringLiteral("attach.male");
+}
+
+void AtlasScreenState::packsAnswered(bool ready) {
+  const content::ModelPart* part = std::exchange(isolationAwaitingPacks_, nullptr);
+  if (!ready || !part || part != selected_ || !controller()) return;
+  packsConfirmed_ = true;
+  isolateSelection();
+}
+
+void AtlasScreenState::onPacksReady() {
+  ++generation_;
+  emit modelChanged();
+}
+
 void AtlasScreenState::clearRelationHighlight() {
   if (!relationHighlight_) return;
   relationHighlight_.reset();
@@ -825,6 +842,14 @@ void AtlasScreenState::isolateSelection() {
   if (!c || !part || !body() || isolating_) return;
   const bool muscle = part->muscle && !part->muscle->parts.empty();
   if (!muscle && !part->bone) return;
+  // The attachment maps come in a pack: the dialog asks for it when it is missing.
+  const QString pack = attachmentPackId();
+  const PackStore& packs = PackStore::instance();
+  if (!std::exchange(packsConfirmed_, false) && packs.byId(pack) && !packs.isPackReady(pack)) {
+    isolationAwaitingPacks_ = part;
+    emit packsNeeded({pack});
+    return;
+  }
   isolating_ = true;
   emit selectionChanged();
   QPointer<ModelController> guard(c);

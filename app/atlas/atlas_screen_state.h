@@ -219,6 +219,13 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void fadeOtherMuscles();
   Q_INVOKABLE void isolateSelectedMuscle();
   Q_INVOKABLE void isolateSelection();
+  // The answer of the pack dialog that `packsNeeded` opened: the isolation goes on once the
+  // attachment pack is ready, and not at all when it was refused.
+  Q_INVOKABLE void packsAnswered(bool ready);
+  // A pack the open model waits for has come: the viewer is built again.
+  Q_INVOKABLE void onPacksReady();
+  // The attachment pack the shown sex uses.
+  QString attachmentPackId() const;
   Q_INVOKABLE void exitIsolation(bool reselect = true);
   Q_INVOKABLE void toggleIsolation();
   Q_INVOKABLE void clearHighlights();
@@ -291,6 +298,8 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   void textsChanged();
   // A snack message of the atlas (4 s, the chrome tip 3 s).
   void snack(const QString& text, int durationMs);
+  // The isolation needs these packs first: the page asks for them in the pack dialog.
+  void packsNeeded(const QStringList& ids);
   // A route that does not exist yet: the name of what would open.
   void wouldOpen(const QString& route, const QString& name);
 
@@ -353,6 +362,8 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   int textsVersion_ = 0;
   bool selectingFromRestore_ = false;
   std::optional<AtlasFocusRequest> pendingFocus_;
+  const content::ModelPart* isolationAwaitingPacks_ = nullptr;
+  bool packsConfirmed_ = false;
   std::shared_ptr<const RelationHighlight> relationHighlight_;
   QString highlightedLandmark_;
 };

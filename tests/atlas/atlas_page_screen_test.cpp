@@ -6,15 +6,19 @@
 
 #include <QDir>
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/atlas/atlas_focus.h"
 #include "app/atlas/atlas_screen_state.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/landmark_catalog.h"
+#include "app/packs/pack_manifest.h"
+#include "app/packs/pack_store.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
 #include "app/content/display_names.h"
+#include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/screen_registry.h"
@@ -411,6 +415,65 @@ TEST_F(AtlasPageScreen, ARegionModelShowsTheSceneChipAndMedialLabels) {
   EXPECT_TRUE(page.atlas->chips().isEmpty());
 }
 
+
+// The female body needs its pack: the gate says what it is for, and its cancel goes back
+// to the male body.
+TEST_F(AtlasPageScreen, TheFemaleBodyWaitsBehindItsPackGate) {
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  page.atlas->setBodySex(true);
+  ASSERT_TRUE(page.atlas->female());
+  ASSERT_TRUE(page.atlas->femaleMissing()) << "no female model in this bundle";
+  ASSERT_TRUE(testing::waitUntil([&] { return page.shows("femaleGate"); }, 3000));
+  QQuickItem* note = page.find("packGate_note");
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->property("text").toString(), catalogOf()->femaleBodyWhereUsed());
+  page.shot(QStringLiteral("atlas_female_gate"));
+  auto* gate = page.item->findChild<QObject*>(QStringLiteral("femaleGate"));
+  ASSERT_TRUE(gate);
+  QMetaObject::invokeMethod(gate, "cancelled");
+  EXPECT_FALSE(page.atlas->female());
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs)) << "the male body comes back";
+  EXPECT_FALSE(page.shows("femaleGate"));
+}
+
+// An isolation needs the attachment maps: when their pack is not on the device the pack
+// dialog asks first; refused, nothing is isolated; fetched, the isolation goes on.
+TEST_F(AtlasPageScreen, IsolationAsksForTheAttachmentPackFirst) {
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  const content::ModelPart* bone = firstPickable(page.controller(), BodySystem::bone, true);
+  ASSERT_TRUE(bone && bone->bone);
+  page.atlas->selectPart(bone->id);
+  const QByteArray manifest = R"({"base": "https://packs.example.test/", "version": "1", "packs": [
+    {"id": "attach.male", "kind": "attach", "files": [{"path": "assets/model/elsewhere_attach.glb", "size": 10,
+     "sha256": "0000000000000000000000000000000000000000000000000000000000000000", "gz": 10}]}]})";
+  PackStore::instance().setUnavailable(QStringLiteral("test"), {}, readPackManifest(manifest));
+  QSignalSpy asked(page.atlas, &AtlasScreenState::packsNeeded);
+  page.atlas->isolateSelection();
+  ASSERT_EQ(asked.count(), 1);
+  EXPECT_EQ(asked.front().front().toStringList(), QStringList{"attach.male"});
+  EXPECT_FALSE(page.atlas->isolating());
+  auto* dialog = page.item->findChild<QObject*>(QStringLiteral("packDialog"));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(testing::waitUntil([&] { return dialog->property("opened").toBool(); }, 3000)) << "the dialog asks";
+  page.shot(QStringLiteral("atlas_attachment_pack_dialog"));
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, false));
+  EXPECT_FALSE(page.atlas->isolationActive()) << "refused: nothing is isolated";
+  EXPECT_FALSE(page.atlas->isolating());
+
+  page.atlas->isolateSelection();
+  EXPECT_EQ(asked.count(), 2);
+  page.atlas->packsAnswered(true);
+  PackStore::instance().setUnavailable(QStringLiteral("test over"), {});
+  ASSERT_TRUE(testing::waitUntil([&] { return page.atlas->isolationActive(); }, kLoadMs)) << "fetched: it goes on";
+  EXPECT_TRUE(page.atlas->attachmentsShown());
+}
 
 // "Show in 3D" of the reference pages: the atlas takes the request and shows the muscle,
 // the bone with its named landmark, or the condition's parts lit with their legend.

@@ -73,26 +73,31 @@ Rectangle {
             }
         }
         // The female model needs its download first; until then it offers the male body.
-        Column {
+        PackGate {
             objectName: "femaleGate"
             visible: atlas.femaleMissing && !atlas.parked
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 380)
-            spacing: 12
-            Text {
-                width: parent.width
-                text: L10n.femaleBodyWhereUsed
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 14
-                font.family: Theme.fontFamily
-                color: atlas.darkBackground ? "#F2F2F0" : "#15202B"
-            }
-            PrimaryButton {
-                objectName: "femaleGateCancel"
-                text: L10n.downloadShowMaleBody
-                onClicked: atlas.setBodySex(false)
-            }
+            anchors.fill: parent
+            packIds: visible ? ["female"] : []
+            note: L10n.femaleBodyWhereUsed
+            cancelLabel: L10n.downloadShowMaleBody
+            handlesCancel: true
+            darkBackdrop: atlas.darkBackground
+            onCancelled: atlas.setBodySex(false)
+            onOpenChanged: if (open && visible) atlas.onPacksReady()
+        }
+    }
+    // The attachment maps of an isolation, asked for when they are not on the device.
+    PackDialog {
+        id: packDialog
+        x: (page.width - width) / 2
+        y: (page.height - height) / 2
+        onAnswered: (ready) => atlas.packsAnswered(ready)
+    }
+    Connections {
+        target: atlas
+        function onPacksNeeded(ids) {
+            packDialog.packIds = ids
+            packDialog.open()
         }
     }
 
