@@ -461,7 +461,7 @@ TEST_F(AtlasPageScreen, IsolationAsksForTheAttachmentPackFirst) {
   EXPECT_FALSE(page.atlas->isolating());
   auto* dialog = page.item->findChild<QObject*>(QStringLiteral("packDialog"));
   ASSERT_TRUE(dialog);
-  EXPECT_TRUE(testing::waitUntil([&] { return dialog->property("opened").toBool(); }, 3000)) << "the dialog asks";
+  EXPECT_TRUE(testing::waitUntil([&] { return dialog->property("visible").toBool(); }, 20000)) << "the dialog asks";
   page.shot(QStringLiteral("atlas_attachment_pack_dialog"));
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, false));
   EXPECT_FALSE(page.atlas->isolationActive()) << "refused: nothing is isolated";

@@ -56,12 +56,17 @@ class ReferencePages : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     navigator = findItem(view.rootObject(), "rootNavigator");
     ASSERT_NE(navigator, nullptr);
+    // Every request as it is made (the shown atlas takes it at once).
+    QObject::connect(&AtlasFocus::instance(), &AtlasFocus::changed, &view, [this] {
+      if (const auto& r = AtlasFocus::instance().peek()) lastRequest = r;
+    });
   }
   void TearDown() override {
     setUrlOpener({});
     LanguageSettings::setDeviceLocales({});
     prefs::setOpener({});
   }
+  std::optional<AtlasFocusRequest> lastRequest;
   QQuickItem* top() { return navigator->property("currentItem").value<QQuickItem*>(); }
   int depth() { return navigator->property("depth").toInt(); }
   QQuickItem* open(const QString& route, const QString& id) {
@@ -183,7 +188,8 @@ TEST_F(ReferencePages, ALandmarkRowOfTheBonePageShowsItOnTheModel) {
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return (show = item("landmark_show_Greater tubercle")) != nullptr; }));
   click(show);
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; })) << "the page makes way for the atlas";
-  const auto request = AtlasFocus::instance().take();
+  // The atlas takes the request at once; what was asked is what it was handed.
+  const auto& request = lastRequest;
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->kind, AtlasFocusRequest::Kind::bone);
   EXPECT_EQ(request->itemId, "humerus");
@@ -244,8 +250,9 @@ TEST_F(ReferencePages, TheBranchSheetWalksFromAVesselToItsBranchesAndBack) {
   click(coronary);
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return textOf("branch_title") == "Branches of Coronary arteries"; }));
   EXPECT_NE(item("branch_none"), nullptr) << "a segment with nothing below says so";
-  const auto lit = AtlasFocus::instance().take();
+  const auto& lit = lastRequest;
   ASSERT_TRUE(lit.has_value()) << "the chosen segment is lit on the atlas";
+  EXPECT_TRUE(lit->highlight);
   click(item("branch_aorta"));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return textOf("branch_title") == "Branches of Aorta"; }));
   closeAll();
