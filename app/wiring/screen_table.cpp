@@ -32,6 +32,8 @@ void installScreenTable() {
       {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
       {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
+      {QStringLiteral("detail-models"), QStringLiteral("DetailModelsPage")},
+      {QStringLiteral("closeups"), QStringLiteral("CloseUpModelListPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
