@@ -18,7 +18,7 @@ AbstractButton {
         text: b.label
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 13.5
+        font.pixelSize: 14
         font.weight: Font.DemiBold
         font.family: Theme.fontFamily
         color: "#15202B"
