@@ -121,6 +121,13 @@ DetailSceneController* DetailSceneController::create(render::Viewer* viewer, ren
     c->nodeOfEntity_[e] = name;
     if (render::MaterialInstance* m = viewer->materialOf(e)) c->ownMaterials_[name] = m;
   }
+  // Every node wears the colour of its record, the one a tint gives back when it ends.
+  for (const QString& name : c->nodeOrder_) {
+    if (const content::DetailNode* node = detailNodeById(*model, name); node && node->colour)
+      c->setBaseColour(name, rgbaOf(*node->colour));
+    else if (const content::DetailStructure* s = model->structureOfNode(name))
+      c->setBaseColour(name, rgbaOf(s->colour));
+  }
   c->applyVisibility();
   applyRenderProfile(*viewer, c->services_.profile, closeUpLightRig(c->homeTarget(), c->services_.profile.tuning));
   // A see-through material keeps the alpha of the background it was made on: make them anew.

@@ -215,6 +215,21 @@ TEST_F(DetailModelsPageTest, OpenedOnAStructureNeitherRestoresNorWrites) {
   EXPECT_NEAR((*memory->get(closeUpViewKey("heart")))["c"][3].get<double>(), 1200, 1e-9);
 }
 
+TEST_F(DetailModelsPageTest, TheEyeAndTheLarynxOpenWithTheirLayers) {
+  ASSERT_TRUE(open("modelId: \"eye\""));
+  EXPECT_EQ(screen->layerLabels().size(), 2);
+  EXPECT_EQ(screen->groups().size(), 3);
+  screen->showStructure("eye_lateral_rectus");
+  EXPECT_EQ(screen->selected()->id, "eye_lateral_rectus");
+  shoot("detail_eye.png");
+  screen->chooseModel("larynx");
+  ASSERT_TRUE(waitUntil([&] { return screen->ready() && screen->model()->id == "larynx"; }, 60000));
+  screen->setLayer(1);
+  screen->onNodeTapped("FJ2787");
+  EXPECT_EQ(screen->selected()->id, "larynx_vocal_ligaments");
+  shoot("detail_larynx_inside.png");
+}
+
 TEST_F(DetailModelsPageTest, NarrowAndRightToLeft) {
   LanguageSettings::instance().chooseCode("ar");
   ASSERT_TRUE(open("modelId: \"teeth\"", {900, 600}));

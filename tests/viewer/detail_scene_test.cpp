@@ -3,6 +3,7 @@
 // framing and the home pose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,6 +79,36 @@ TEST_F(DetailScene, RegistersEveryNodeTheStructuresNameAndScalesTheModel) {
   const auto all = scene->worldBounds(QStringList(named.begin(), named.end()));
   ASSERT_TRUE(all);
   EXPECT_NEAR(all->max.x - all->min.x, 0.6, 0.2);
+}
+
+// Every bundled close-up file holds a node for every node its record names, so no structure
+// of the content is missing from its model.
+TEST(DetailSceneModels, EveryBundledCloseUpHasEveryNodeItsStructuresName) {
+  ASSERT_FALSE(async::errorOf(content::loadDetailCatalog()));
+  SceneWindow win(120, 120);
+  render::ViewerOptions o;
+  render::Viewer* viewer = render::Viewer::create(win.host(), o, win.host());
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return viewer->ready(); }));
+  int models = 0;
+  for (const auto& m : content::DetailCatalog::instance()->models()) {
+    if (m->species) continue;
+    ++models;
+    auto loaded = viewer->loadAssetNow(bundleFile(m->asset), true);
+    ASSERT_TRUE(std::holds_alternative<render::AssetId>(loaded)) << m->id.toStdString();
+    auto* scene = DetailSceneController::create(viewer, std::get<render::AssetId>(loaded), m.get(), {}, win.host());
+    for (const auto& s : m->parts)
+      for (const auto& n : s->nodes) EXPECT_EQ(scene->nodeEntities().count(n.id), 1u) << m->id.toStdString() << " " << n.id.toStdString();
+    // The model fits the view: its bounds scaled are about the 0.6 scene units it is shown at.
+    QStringList all;
+    for (const auto& [name, e] : scene->nodeEntities()) all << name;
+    const auto box = scene->worldBounds(all);
+    ASSERT_TRUE(box);
+    const double span = std::max({box->max.x - box->min.x, box->max.y - box->min.y, box->max.z - box->min.z});
+    EXPECT_GT(span, 0.35) << m->id.toStdString();
+    EXPECT_LT(span, 1.0) << m->id.toStdString();
+    viewer->destroyAsset(std::get<render::AssetId>(loaded));
+  }
+  EXPECT_GE(models, 4);
 }
 
 TEST_F(DetailScene, LayerArchAndGroupFiltersHideWhatFailsThem) {
