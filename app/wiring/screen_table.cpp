@@ -34,6 +34,7 @@ void installScreenTable() {
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
       {QStringLiteral("detail-models"), QStringLiteral("DetailModelsPage")},
       {QStringLiteral("closeups"), QStringLiteral("CloseUpModelListPage")},
+      {QStringLiteral("movement"), QStringLiteral("MovementPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
