@@ -12,7 +12,8 @@ Keys are the content's term keys ("muscle:deltoid", "bone:femur", "movement:elbo
 "nerve:radial_nerve", "detail:heart_left_atrium", "detailmodel:heart") and, for content that
 the app translates by its English text, keys of this tool that stand for that text:
 "region:<id>", "group:<structure group>", "landmark:<bone>:<name>", "branch:<system>:<id>",
-"condition:<id>", "area:<name>", "animal:<id>", "species:<id>", "detailgroup:<model>:<id>".
+"condition:<id>", "area:<name>", "animal:<id>", "species:<id>", "detailgroup:<model>:<id>",
+"course:<id>" (a course's title).
 The tables store names by term key, search words by term key, and texts by the first 12 hex
 digits of the SHA-1 of the English text. tools/content/i18n/en.terms lists every key with its
 English name (and Latin name): the reference the other files translate; --reference
@@ -107,6 +108,8 @@ def inventory():
         add(Item("species:" + sp["id"], sp["name"], sp.get("latin"), by_text=True))
     for s in animals["structures"] + load("animals_extra.json")["structures"]:
         add(Item("animal:" + s["id"], s["title"], s.get("latin"), by_text=True))
+    for c in load("courses.json")["courses"]:
+        add(Item("course:" + c["id"], c["title"], by_text=True))
     return items
 
 

@@ -23,7 +23,18 @@ Rectangle {
         onBack: page.closed(undefined)
         onAction: state.changeCourse()
     }
+    AnimalContentGate {
+        id: gate
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        courseId: page.courseId
+        // The animal entries exist once their content has loaded.
+        onOpenChanged: if (open) state.rebuild()
+    }
     MaxWidthBox {
+        visible: gate.open
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right

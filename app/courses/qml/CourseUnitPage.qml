@@ -27,7 +27,18 @@ Rectangle {
         title: state.courseTitle
         onBack: page.closed(undefined)
     }
+    AnimalContentGate {
+        id: gate
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        courseId: page.courseId
+        // The animal entries exist once their content has loaded.
+        onOpenChanged: if (open) state.rebuild()
+    }
     MaxWidthBox {
+        visible: gate.open
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
