@@ -5,7 +5,13 @@
 
 #include "app/atlas/view_memory.h"
 #include "app/atlas/view_save.h"
+#include "app/content/display_names.h"
+#include "app/content/structure_catalog.h"
+#include "app/shell/app_localizations.h"
 #include "app/shell/content_i18n.h"
+#include "app/shell/root_navigator.h"
+#include <QDesktopServices>
+#include <QUrl>
 #include "app/shell/screen_launchers.h"
 #include "app/viewer/detail_viewer.h"
 #include "app/viewer/highlights.h"
@@ -258,6 +264,17 @@ void DetailModelsScreen::showStructure(const QString& structureId) {
   scene_->frameNodes(nodeIdsOf(*s));
 }
 
+void DetailModelsScreen::openDetails() {
+  if (!selected_) return;
+  const QString id = selected_->id;
+  QPointer<DetailModelsScreen> self(this);
+  RootNavigator::instance()
+      .push(QStringLiteral("detail-structure"), {{QStringLiteral("itemId"), id}, {QStringLiteral("fromCloseUp"), true}})
+      .then(this, [self, id](const QVariant& result) {
+        if (self && result.toString() == QLatin1String("show")) self->showStructure(id);
+      });
+}
+
 void DetailModelsScreen::setLayer(int index) {
   if (scene_) scene_->setLayer(index);
   layerIndex_ = index;
@@ -327,6 +344,76 @@ void DetailModelsScreen::setGroupShown(const QString& groupId, bool shown) {
   scene_->setGroupVisible(groupId, shown);
   if (selected_ && !scene_->structureMatches(*selected_)) select(nullptr, {});
   emit changed();
+}
+
+// --- the structure page ---
+
+void DetailStructurePageState::setItemId(const QString& id) {
+  if (id == itemId_) return;
+  itemId_ = id;
+  const content::DetailCatalog* catalog = content::DetailCatalog::instance();
+  s_ = catalog ? catalog->structureById(id) : nullptr;
+  emit changed();
+}
+
+QString DetailStructurePageState::overline() const {
+  if (!s_ || !s_->model) return {};
+  const QString group = detailGroupLabel(*s_->model, s_->group);
+  return detailModelName(*s_->model) + (group.isEmpty() ? QString() : QStringLiteral(" · ") + group);
+}
+
+QString DetailStructurePageState::summary() const { return s_ ? ContentI18n::instance().translateText(s_->summary) : QString(); }
+
+QVariantList DetailStructurePageState::facts() const {
+  QVariantList out;
+  if (!s_) return out;
+  for (size_t i = 0; i < s_->facts.size(); ++i)
+    out << QVariantMap{{QStringLiteral("label"), ContentI18n::instance().translateText(s_->facts[i].label)},
+                       {QStringLiteral("value"), ContentI18n::instance().translateText(s_->facts[i].text)},
+                       {QStringLiteral("last"), i + 1 == s_->facts.size()}};
+  return out;
+}
+
+QStringList DetailStructurePageState::nodeLabels() const {
+  QStringList out;
+  if (!s_ || s_->nodes.size() < 2) return out;
+  for (const auto& n : s_->nodes) out << ContentI18n::instance().translateText(n.label);
+  return out;
+}
+
+QString DetailStructurePageState::linkedName() const {
+  const content::StructureCatalog* catalog = content::StructureCatalog::instance();
+  const content::Structure* linked = s_ && s_->structure && catalog ? catalog->byId(*s_->structure) : nullptr;
+  return linked ? structureName(linked->system, linked->id, linked->name) : QString();
+}
+
+QVariantList DetailStructurePageState::sources() const {
+  QVariantList out;
+  if (!s_ || !s_->model) return out;
+  std::vector<const content::ContentSource*> shown;
+  for (const content::ContentSource* src : s_->model->sources)
+    if (s_->sources.contains(src->id)) shown.push_back(src);
+  if (shown.empty()) shown = s_->model->sources;
+  for (const content::ContentSource* src : shown) {
+    const QString text = src->title + QStringLiteral(" (") + src->author.value_or(QStringLiteral("ZID")) + QStringLiteral("), ") +
+                         src->licence;
+    out << QVariantMap{{QStringLiteral("text"), catalogOf()->detailModelSource(text)}, {QStringLiteral("url"), src->url}};
+  }
+  return out;
+}
+
+void DetailStructurePageState::openLinked() {
+  if (!s_ || !s_->structure || linkedName().isEmpty()) return;
+  RootNavigator::instance().pushRoute(QStringLiteral("structure"), {{QStringLiteral("itemId"), *s_->structure}});
+}
+
+void DetailStructurePageState::openSource(const QString& url) {
+  const QUrl u(url);
+  if (u.isValid() && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http"))) QDesktopServices::openUrl(u);
+}
+
+void DetailStructurePageState::openInCloseUp() {
+  if (s_ && s_->model) ScreenLaunchers::openDetailModel(this, s_->model->id, s_->id);
 }
 
 // --- the list page ---

@@ -108,6 +108,8 @@ class DetailModelsScreen : public QObject {
   Q_INVOKABLE void setGroupShown(const QString& groupId, bool shown);
   Q_INVOKABLE void showStructure(const QString& structureId);
   Q_INVOKABLE void selectStructure(const QString& structureId) { select(structureById(structureId), {}); }
+  // The selected structure's page; its show-in-3D shows the structure here again.
+  Q_INVOKABLE void openDetails();
   // Runs a pending save now (the page calls it when it closes).
   Q_INVOKABLE void flushSave() { saver_.flush(); }
 
@@ -140,6 +142,54 @@ class DetailModelsScreen : public QObject {
   bool restoring_ = false;
   Debouncer saver_;
   ViewMemory* memory_ = nullptr;
+};
+
+// The page of one close-up structure: names, summary, facts, its nodes, the atlas card it
+// belongs to, its sources and review state.
+class DetailStructurePageState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY changed)
+  Q_PROPERTY(bool known READ known NOTIFY changed)
+  Q_PROPERTY(QString overline READ overline NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString latin READ latin NOTIFY changed)
+  Q_PROPERTY(QString spokenName READ title NOTIFY changed)
+  Q_PROPERTY(bool canBookmark READ canBookmark CONSTANT)
+  Q_PROPERTY(bool bookmarked READ canBookmark CONSTANT)
+  Q_PROPERTY(QString summary READ summary NOTIFY changed)
+  Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+  Q_PROPERTY(QStringList nodeLabels READ nodeLabels NOTIFY changed)
+  Q_PROPERTY(QString linkedName READ linkedName NOTIFY changed)
+  Q_PROPERTY(QVariantList sources READ sources NOTIFY changed)
+  Q_PROPERTY(bool reviewed READ reviewed NOTIFY changed)
+ public:
+  explicit DetailStructurePageState(QObject* parent = nullptr) : QObject(parent) {}
+  const QString& itemId() const { return itemId_; }
+  void setItemId(const QString& id);
+  bool known() const { return s_ != nullptr; }
+  QString overline() const;
+  QString title() const { return s_ ? detailStructureName(*s_) : QString(); }
+  QString latin() const { return s_ ? s_->latin : QString(); }
+  bool canBookmark() const { return false; }
+  QString summary() const;
+  QVariantList facts() const;
+  QStringList nodeLabels() const;  // with two nodes or more
+  QString linkedName() const;      // the structure page it belongs to, or empty
+  // [{text, url}]: the sources the structure names, else all of its model's.
+  QVariantList sources() const;
+  bool reviewed() const { return s_ && !s_->pending && !s_->unreviewed; }
+  Q_INVOKABLE void openLinked();
+  Q_INVOKABLE void openSource(const QString& url);
+  // Opens the close-up screen on the structure (pages not opened from that screen).
+  Q_INVOKABLE void openInCloseUp();
+
+ signals:
+  void changed();
+
+ private:
+  QString itemId_;
+  const content::DetailStructure* s_ = nullptr;
 };
 
 // The list page of the human close-up models.

@@ -35,6 +35,7 @@ void installScreenTable() {
       {QStringLiteral("detail-models"), QStringLiteral("DetailModelsPage")},
       {QStringLiteral("closeups"), QStringLiteral("CloseUpModelListPage")},
       {QStringLiteral("movement"), QStringLiteral("MovementPage")},
+      {QStringLiteral("detail-structure"), QStringLiteral("DetailStructurePage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown

@@ -230,6 +230,25 @@ TEST_F(DetailModelsPageTest, TheEyeAndTheLarynxOpenWithTheirLayers) {
   shoot("detail_larynx_inside.png");
 }
 
+TEST_F(DetailModelsPageTest, TheStructurePageListsNodesSourcesAndReview) {
+  DetailStructurePageState page;
+  page.setItemId("teeth_upper_central_secondary_incisor");
+  ASSERT_TRUE(page.known());
+  EXPECT_EQ(page.overline(), "Teeth · Teeth");
+  EXPECT_EQ(page.nodeLabels().size(), 2);
+  EXPECT_FALSE(page.reviewed());
+  ASSERT_EQ(page.sources().size(), 1);
+  EXPECT_TRUE(page.sources()[0].toMap().value("text").toString().contains("BodyParts3D (The Database Center for Life Science), CC BY-SA 2.1 JP"));
+  ASSERT_EQ(page.facts().size(), 1);
+  EXPECT_TRUE(page.facts()[0].toMap().value("last").toBool());
+  // One node: no parts list; a structure the atlas knows links to its card.
+  page.setItemId("heart_right_atrium");
+  EXPECT_TRUE(page.nodeLabels().isEmpty());
+  page.setItemId("nothing");
+  EXPECT_FALSE(page.known());
+  EXPECT_TRUE(page.sources().isEmpty());
+}
+
 TEST_F(DetailModelsPageTest, NarrowAndRightToLeft) {
   LanguageSettings::instance().chooseCode("ar");
   ASSERT_TRUE(open("modelId: \"teeth\"", {900, 600}));

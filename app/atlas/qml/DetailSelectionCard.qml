@@ -66,6 +66,11 @@ Rectangle {
                 tooltip: L10n.tipSpeaker
                 onClicked: SpeakingNames.speakText(card.info.name || "")
             }
+            PillButton {
+                objectName: "detail_details"
+                label: L10n.cardDetails
+                onClicked: card.screen.openDetails()
+            }
             AppIconButton {
                 objectName: "detail_close"
                 iconName: "close"
