@@ -9,6 +9,7 @@
 #include "app/content/structure_catalog.h"
 #include "app/shell/app_localizations.h"
 #include "app/shell/content_i18n.h"
+#include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
 #include <QDesktopServices>
 #include <QUrl>
@@ -57,6 +58,13 @@ DetailModelsScreen::DetailModelsScreen(QObject* parent) : QObject(parent), saver
   ViewMemory::addFlusher(this, [this] { saver_.flush(); });
   if (const auto listen = DetailViewerEnvironment::currentServices().profile.listenBackground)
     listen(this, [this] { emit backgroundChanged(); });
+  // Names follow the language and its content tables.
+  auto renamed = [this] {
+    emit modelChanged();
+    emit changed();
+  };
+  connect(&ContentI18n::instance(), &ContentI18n::changed, this, renamed);
+  connect(&LanguageSettings::instance(), &LanguageSettings::changed, this, renamed);
 }
 
 bool DetailModelsScreen::darkBackground() const { return DetailViewerEnvironment::currentServices().profile.darkBackground(); }

@@ -243,6 +243,8 @@ double movementViewDistance(Limb limb) {
 JointMovementScreen::JointMovementScreen(QObject* parent) : QObject(parent) {
   timer_.setInterval(kTickMs);
   connect(&timer_, &QTimer::timeout, this, &JointMovementScreen::animationTick);
+  connect(&ContentI18n::instance(), &ContentI18n::changed, this, &JointMovementScreen::movementChanged);
+  connect(&LanguageSettings::instance(), &LanguageSettings::changed, this, &JointMovementScreen::movementChanged);
 }
 
 JointMovementScreen::~JointMovementScreen() { timer_.stop(); }

@@ -202,7 +202,7 @@ def details_doc(names):
     larynx_parts = [
         ("larynx_thyroid_cartilage", "Thyroid cartilage", "Cartilago thyroidea", "cartilages", 0, [0.82, 0.86, 0.9], [("FJ2808", "Thyroid cartilage")], None,
          "The largest cartilage of the larynx; its two plates meet in front at the laryngeal prominence.", [("Adam's apple", "The laryngeal prominence")]),
-        ("larynx_cricoid_cartilage", "Cricoid cartilage", "Cartilago cricoidea", "cartilages", 0, [0.78, 0.84, 0.9], [("FJ2769", "Cricoid cartilage")], None,
+        ("larynx_cricoid_cartilage", "Cricoid cartilage", "Cartilago cricoidea", "cartilages", 0, [0.78, 0.84, 0.9], [("FJ2440", "Cricoid cartilage")], None,
          "The only complete ring of cartilage around the airway, below the thyroid cartilage.", [("Shape", "A signet ring, broad at the back")]),
         ("larynx_epiglottis", "Epiglottis", "Epiglottis", "cartilages", 0, [0.86, 0.8, 0.6], [("FJ2770", "Epiglottis")], None,
          "A leaf of elastic cartilage that folds back over the entrance of the larynx when we swallow.", [("Cartilage", "Elastic")]),
