@@ -442,4 +442,21 @@ QVariantList CloseUpModelList::rows() const {
 
 void CloseUpModelList::open(const QString& modelId) { ScreenLaunchers::openDetailModel(this, modelId); }
 
+QVariantList CloseUpModelList::sources() const {
+  QVariantList out;
+  const content::DetailCatalog* catalog = content::DetailCatalog::instance();
+  if (!catalog) return out;
+  for (const auto& src : catalog->sources())
+    out << QVariantMap{{QStringLiteral("title"), src->title},
+                       {QStringLiteral("citation"), src->citation},
+                       {QStringLiteral("link"), src->licence + QStringLiteral(" · ") + src->doi.value_or(src->url)},
+                       {QStringLiteral("url"), src->licenceUrl}};
+  return out;
+}
+
+void CloseUpModelList::openLicence(const QString& url) {
+  const QUrl u(url);
+  if (u.isValid() && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http"))) QDesktopServices::openUrl(u);
+}
+
 }  // namespace veltrisa

@@ -197,11 +197,16 @@ class CloseUpModelList : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList rows READ rows CONSTANT)
+  Q_PROPERTY(QVariantList sources READ sources CONSTANT)
  public:
   explicit CloseUpModelList(QObject* parent = nullptr) : QObject(parent) {}
   // [{id, name, subtitle, count}] of every model without a species, in catalog order.
   QVariantList rows() const;
+  // [{title, citation, link, url}] of every source of the close-up content, in order; the
+  // link line is the licence and the DOI (or the address without one).
+  QVariantList sources() const;
   Q_INVOKABLE void open(const QString& modelId);
+  Q_INVOKABLE void openLicence(const QString& url);
 };
 
 }  // namespace veltrisa

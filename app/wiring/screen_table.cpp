@@ -36,6 +36,7 @@ void installScreenTable() {
       {QStringLiteral("closeups"), QStringLiteral("CloseUpModelListPage")},
       {QStringLiteral("movement"), QStringLiteral("MovementPage")},
       {QStringLiteral("detail-structure"), QStringLiteral("DetailStructurePage")},
+      {QStringLiteral("closeup-sources"), QStringLiteral("CloseUpSourcesPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown

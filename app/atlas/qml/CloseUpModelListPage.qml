@@ -55,4 +55,10 @@ ReferencePageFrame {
             }
         }
     }
+    TextButton {
+        objectName: "closeup_sources"
+        Layout.topMargin: 12
+        text: L10n.sourceDetailedOrgansTitle
+        onClicked: RootNavigator.pushRoute("closeup-sources")
+    }
 }
