@@ -249,6 +249,48 @@ TEST_F(DetailModelsPageTest, TheStructurePageListsNodesSourcesAndReview) {
   EXPECT_TRUE(page.sources().isEmpty());
 }
 
+TEST_F(DetailModelsPageTest, ADoubleTapFramesThePartAndBesideTheModelGoesHome) {
+  ASSERT_TRUE(open("modelId: \"heart\""));
+  DetailViewerHost* h = host();
+  ASSERT_NE(h, nullptr);
+  OrbitAnimator* a = screen->scene()->animator();
+  // Five fill lights around the focus, dark with the default tuning.
+  int points = 0;
+  for (render::Entity l : h->viewer()->lights())
+    if (const auto d = h->viewer()->lightOf(l); d && d->type == render::LightDesc::Type::point) {
+      ++points;
+      EXPECT_EQ(d->intensity, 0);
+      EXPECT_NEAR((d->position - toVec(screen->scene()->target())).length(), 0.72, 1e-6);
+    }
+  EXPECT_EQ(points, 5);
+  h->doubleTapForTesting({h->width() / 2, h->height() / 2});
+  ASSERT_TRUE(waitUntil([&] { return a->animating(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !a->animating(); }, 3000));
+  EXPECT_LT(a->pose().r, DetailSceneController::kStartDistance);
+  h->doubleTapForTesting({4, 4});
+  ASSERT_TRUE(waitUntil([&] { return a->animating(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !a->animating(); }, 3000));
+  EXPECT_NEAR(a->pose().r, DetailSceneController::kStartDistance, 1e-3);
+  // A single tap on the heart selects what it hits.
+  bool tapped = false;
+  QObject::connect(h, &DetailViewerHost::nodeTapped, [&](const QString& n) { tapped = !n.isEmpty(); });
+  h->tapForTesting({h->width() / 2, h->height() / 2});
+  EXPECT_TRUE(waitUntil([&] { return tapped; }, 3000));
+}
+
+TEST_F(DetailModelsPageTest, ListAndStructurePagesScreenshots) {
+  QQuickView list;
+  ASSERT_TRUE(veltrisa::testing::showScreen(list, veltrisa::testing::inlineQml("import Veltrisa.App\nCloseUpModelListPage {}"), {900, 600}));
+  EXPECT_NE(veltrisa::testing::findItem(list.rootObject(), "closeup_larynx"), nullptr);
+  waitUntil([] { return false; }, 300);
+  list.grabWindow().save(veltrisa::testing::screenshotPath("closeup_list.png"));
+  QQuickView page;
+  ASSERT_TRUE(veltrisa::testing::showScreen(
+      page, veltrisa::testing::inlineQml("import Veltrisa.App\nDetailStructurePage { itemId: \"larynx_thyroarytenoid\" }"), {900, 600}));
+  waitUntil([] { return false; }, 300);
+  page.grabWindow().save(veltrisa::testing::screenshotPath("detail_structure_page.png"));
+}
+
 TEST_F(DetailModelsPageTest, NarrowAndRightToLeft) {
   LanguageSettings::instance().chooseCode("ar");
   ASSERT_TRUE(open("modelId: \"teeth\"", {900, 600}));
