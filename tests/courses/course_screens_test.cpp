@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "app/content/body_catalog.h"
 #include "app/content/course_catalog.h"
@@ -99,8 +101,20 @@ TEST_F(CourseScreens, CoursePageAndUnitPlayedToItsQuiz) {
   QQuickItem* title = findItem(view.rootObject(), QStringLiteral("course_title"));
   ASSERT_TRUE(title);
   EXPECT_EQ(title->property("text").toString(), QStringLiteral("Upper limb"));
-  ASSERT_TRUE(findItem(view.rootObject(), QStringLiteral("course_unit_shoulder")));
+  QQuickItem* shoulder = findItem(view.rootObject(), QStringLiteral("course_unit_shoulder"));
+  ASSERT_TRUE(shoulder);
   shoot(view, QStringLiteral("course_upper_limb_en_wide"));
+  {
+    // The unit opens as a route of the root navigator.
+    RootNavigator::instance().setMounted(true);
+    QSignalSpy routes(&RootNavigator::instance(), &RootNavigator::pushRequested);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, shoulder->mapToScene({40, 20}).toPoint());
+    settle();
+    RootNavigator::instance().setMounted(false);
+    ASSERT_EQ(routes.size(), 1) << "tapping a unit opens it";
+    EXPECT_EQ(routes.at(0).at(0).toString(), kCourseUnitRoute);
+    EXPECT_EQ(routes.at(0).at(2).toMap().value(QStringLiteral("unitId")).toString(), QStringLiteral("shoulder"));
+  }
 
   QQuickView unit;
   ASSERT_TRUE(testing::showScreen(
@@ -118,6 +132,16 @@ TEST_F(CourseScreens, CoursePageAndUnitPlayedToItsQuiz) {
   // Opening a movement entry marks it opened, which counts it done.
   QQuickItem* entry = findItem(unit.rootObject(), QStringLiteral("unit_entry_movement:shoulder_abduction"));
   ASSERT_TRUE(entry);
+  for (QQuickItem* p = entry->parentItem(); p; p = p->parentItem())
+    if (p->inherits("QQuickFlickable")) {  // bring the entry into view
+      const QPointF at = entry->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+      p->setProperty("contentY", std::max(0.0, at.y() - 40));
+      break;
+    }
+  settle();
+  QTest::mouseClick(&unit, Qt::LeftButton, {}, entry->mapToScene({40, entry->height() / 2}).toPoint());
+  settle();
+  EXPECT_TRUE(CourseStore::instance().isOpened(QStringLiteral("movement:shoulder_abduction"))) << "tapping the entry opens it";
   CourseStore::instance().markOpened(QStringLiteral("movement:shoulder_abduction"));
   EXPECT_TRUE(CourseStore::instance().isOpened(QStringLiteral("movement:shoulder_abduction")));
 

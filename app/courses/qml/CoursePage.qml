@@ -13,6 +13,8 @@ Rectangle {
     Keys.onEscapePressed: page.closed(undefined)
 
     CoursePageState { id: state; courseId: page.courseId }
+    // Rows of a repeater reach the state through the page: inside a row "state" is the row's own property.
+    function openUnit(row) { state.openUnit(row) }
 
     CoursePageBar {
         id: bar
@@ -119,7 +121,7 @@ Rectangle {
                         objectName: "course_unit_" + model.unitId
                         Layout.fillWidth: true
                         tappable: true
-                        onTapped: state.openUnit(index)
+                        onTapped: page.openUnit(index)
                         RowLayout {
                             width: parent.width
                             spacing: 12

@@ -15,6 +15,8 @@ Rectangle {
     Keys.onEscapePressed: page.closed(undefined)
 
     CourseUnitState { id: state; courseId: page.courseId; unitId: page.unitId }
+    // Rows of a repeater reach the state through the page: inside a row "state" is the row's own property.
+    function openEntry(row) { state.openEntry(row) }
 
     function modeLabel(m) {
         return m === "find" ? L10n.quizModeFindIt : (m === "type" ? L10n.quizModeTypeIt : L10n.quizModeNameIt)
@@ -294,7 +296,7 @@ Rectangle {
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: state.openEntry(rowLoader.index)
+                                    onClicked: page.openEntry(rowLoader.index)
                                 }
                             }
                         }
