@@ -1,7 +1,6 @@
 #include "app/viewer/joint_movement.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QVariantMap>
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "app/content/display_names.h"
 #include "app/shell/app_localizations.h"
 #include "app/shell/content_i18n.h"
+#include "app/shell/painters.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
 #include "app/viewer/atlas_viewer.h"
@@ -495,28 +495,11 @@ void JointMovementScreen::restoreTransforms() {
   controller_->requestFrame();
 }
 
-// --- the arrow trail ---
+// --- the path over the view ---
 
-std::optional<ArrowHead> arrowHeadOf(const std::vector<QPointF>& pts) {
-  if (pts.size() < 2) return std::nullopt;
-  const QPointF p = pts.back();
-  QPointF q = pts[pts.size() - 2];
-  for (int i = int(pts.size()) - 2; i >= 0; --i) {
-    if (QLineF(pts[size_t(i)], p).length() >= 6) break;
-    q = pts[size_t(i)];
-  }
-  const QPointF d = p - q;
-  const double len = std::hypot(d.x(), d.y());
-  if (len <= 0.1) return std::nullopt;
-  const double ux = d.x() / len, uy = d.y() / len;
-  return ArrowHead{{p.x() + 6 * ux, p.y() + 6 * uy},
-                   {p.x() - 14 * ux - 9 * uy, p.y() - 14 * uy + 9 * ux},
-                   {p.x() - 14 * ux + 9 * uy, p.y() - 14 * uy - 9 * ux}};
-}
+MovementPathTrail::MovementPathTrail(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-ArrowTrail::ArrowTrail(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
-
-void ArrowTrail::setPoints(const QVariantList& p) {
+void MovementPathTrail::setPoints(const QVariantList& p) {
   points_ = p;
   screen_.clear();
   for (const QVariant& v : p) {
@@ -527,31 +510,9 @@ void ArrowTrail::setPoints(const QVariantList& p) {
   update();
 }
 
-void ArrowTrail::paint(QPainter* painter) {
-  if (screen_.size() < 2) return;
+void MovementPathTrail::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::Antialiasing);
-  QPainterPath trail(screen_.front());
-  for (size_t i = 1; i < screen_.size(); ++i) trail.lineTo(screen_[i]);
-  const QColor amber(0xFF, 0xC2, 0x1A);
-  const QColor outline(0, 0, 0, 204);
-  const auto head = arrowHeadOf(screen_);
-  QPainterPath tri;
-  if (head) {
-    tri.moveTo(head->tip);
-    tri.lineTo(head->left);
-    tri.lineTo(head->right);
-    tri.closeSubpath();
-  }
-  painter->setBrush(Qt::NoBrush);
-  painter->setPen(QPen(outline, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter->drawPath(trail);
-  if (head) {
-    painter->setPen(QPen(outline, 3));
-    painter->drawPath(tri);
-  }
-  painter->setPen(QPen(amber, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter->drawPath(trail);
-  if (head) painter->fillPath(tri, amber);
+  paintArrowTrail(*painter, screen_);
 }
 
 }  // namespace veltrisa

@@ -158,20 +158,14 @@ class JointMovementScreen : public QObject {
   std::map<QString, render::Mat4> moved_;  // part id -> its local transform before the first move
 };
 
-// A path through screen points with an arrow head at its end, amber over a dark outline.
-struct ArrowHead {
-  QPointF tip, left, right;
-};
-// None with fewer than 2 points or when every point lies within 0.1 of the last.
-std::optional<ArrowHead> arrowHeadOf(const std::vector<QPointF>& points);
-
-class ArrowTrail : public QQuickPaintedItem {
+// The movement path over the view: the projections of its points (entries {x, y} or null for
+// a point off screen, which is left out) painted as the amber arrow trail.
+class MovementPathTrail : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  // {x, y} entries (or null for a point off screen, which is left out).
   Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
  public:
-  explicit ArrowTrail(QQuickItem* parent = nullptr);
+  explicit MovementPathTrail(QQuickItem* parent = nullptr);
   const QVariantList& points() const { return points_; }
   void setPoints(const QVariantList& p);
   void paint(QPainter* painter) override;

@@ -37,6 +37,7 @@ void installScreenTable() {
       {QStringLiteral("movement"), QStringLiteral("MovementPage")},
       {QStringLiteral("detail-structure"), QStringLiteral("DetailStructurePage")},
       {QStringLiteral("closeup-sources"), QStringLiteral("CloseUpSourcesPage")},
+      {QStringLiteral("shared-view"), QStringLiteral("AtlasPage")},
       {QStringLiteral("assignments"), QStringLiteral("AssignmentsPage")},
       {QStringLiteral("assignment-composer"), QStringLiteral("AssignmentComposer")},
       {QStringLiteral("item-picker"), QStringLiteral("AssignmentItemPicker")},

@@ -1,4 +1,4 @@
-// Joint movements: the rig maths and cycle, the arrow head of the path, and a rig on the
+// Joint movements: the rig maths and cycle, and a rig on the
 // bundled upper limb (pivot at the humerus, moved forearm, the loop on a test clock, every
 // transform put back exactly when it stops), plus the page mid-cycle.
 #include <gtest/gtest.h>
@@ -69,21 +69,6 @@ TEST(JointMovementMaths, PivotAndTheShareBeyondIt) {
   EXPECT_NEAR(movingSideFraction({0, 0, 0}, {0, -1, 0}, {0, -2, 0}, {1, -1, 1}), 0.9, 1e-9);
   EXPECT_NEAR(movingSideFraction({0, 0, 0}, {0, -1, 0}, {0, -1, 0}, {1, 1, 1}), 0.45, 1e-9);
   EXPECT_DOUBLE_EQ(movingSideFraction({0, 0, 0}, {0, -1, 0}, {0, 1, 0}, {1, 2, 1}), 0);
-}
-
-TEST(JointMovementMaths, ArrowHeads) {
-  EXPECT_FALSE(arrowHeadOf({{0, 0}}));
-  auto h = arrowHeadOf({{0, 0}, {10, 0}});
-  ASSERT_TRUE(h);
-  EXPECT_DOUBLE_EQ(h->tip.x(), 16);
-  EXPECT_DOUBLE_EQ(h->left.x(), -4);
-  EXPECT_DOUBLE_EQ(h->left.y(), 9);
-  // The last points crowd the tip: the head points from the first one 6 or more away.
-  h = arrowHeadOf({{0, 0}, {0, 10}, {0, 20}, {3, 20}, {4, 20}});
-  ASSERT_TRUE(h);
-  const QPointF d = h->tip - QPointF(4, 20);
-  EXPECT_NEAR(std::atan2(d.y(), d.x()), std::atan2(0.0, 4.0), 1e-9);
-  EXPECT_FALSE(arrowHeadOf({{5, 5}, {5.05, 5}}));
 }
 
 class MovementScene : public ::testing::Test {

@@ -83,7 +83,7 @@ Rectangle {
             viewHeight: viewSlot.height
             points: screen.pathPoints
         }
-        ArrowTrail {
+        MovementPathTrail {
             objectName: "movement_path"
             anchors.fill: parent
             visible: screen.hasRig
