@@ -12,6 +12,8 @@
 #include "app/atlas/atlas_focus.h"
 #include "app/atlas/atlas_screen_state.h"
 #include "app/atlas/content_error_mail.h"
+#include "app/atlas/entry_page_states.h"
+#include "app/content/detail_catalog.h"
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/structure_catalog.h"
@@ -289,6 +291,40 @@ TEST_F(ReferencePages, Screenshots) {
     }
   }
   ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("en"))));
+}
+
+}  // namespace
+
+namespace {
+
+// The muscle page's movement rows open the movement page; the close-up list opens its
+// sources page and a close-up structure has its own page.
+TEST_F(ReferencePages, MovementsAndCloseUpPagesOpenFromTheirLinks) {
+  ASSERT_FALSE(async::errorOf(content::loadDetailCatalog()));
+  QQuickItem* muscle = open("muscle", "biceps_brachii");
+  ASSERT_NE(muscle, nullptr);
+  auto* state = muscle->findChild<MusclePageState*>();
+  ASSERT_NE(state, nullptr);
+  state->setTab(1);
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return item("muscle_movement_elbow_flexion") != nullptr; }));
+  click(item("muscle_movement_elbow_flexion"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->objectName() == "movementPage"; }));
+  EXPECT_EQ(textOf("movement_title"), "Elbow flexion");
+  closeAll();
+
+  RootNavigator::instance().pushRoute("closeups");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->objectName() == "closeUpListPage"; }));
+  veltrisa::testing::waitUntil([&] { return !navigator->property("busy").toBool(); });
+  for (const char* id : {"closeup_heart", "closeup_teeth", "closeup_eye", "closeup_larynx"}) EXPECT_NE(item(id), nullptr) << id;
+  click(item("closeup_sources"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->objectName() == "closeUpSourcesPage"; }));
+  EXPECT_TRUE(textOf("closeup_licence").startsWith("CC BY-SA 2.1 JP · "));
+  closeAll();
+
+  QQuickItem* page = open("detail-structure", "larynx_vocal_ligaments");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), "detailStructurePage");
+  closeAll();
 }
 
 }  // namespace
