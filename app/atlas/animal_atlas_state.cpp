@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/atlas/content_error_mail.h"
+#include "app/atlas/inline_markup.h"
+#include "app/viewer/viewer_settings.h"
 #include "app/atlas/reference_page_state.h"
 #include "app/atlas/view_memory.h"
 #include "app/shell/app_localizations.h"
@@ -32,6 +34,19 @@ QString firstSegment(const content::AnimalStructure& s) {
   return parts.front();
 }
 bool english() { return catalogOf()->localeName() == QLatin1String("en"); }
+}  // namespace
+
+QVariantMap articleBlockValue(const QString& block) {
+  const ArticleBlock b = articleBlockOf(block);
+  const QString kind = b.kind == ArticleBlockKind::heading  ? QStringLiteral("heading")
+                       : b.kind == ArticleBlockKind::bullet ? QStringLiteral("bullet")
+                                                            : QStringLiteral("paragraph");
+  // Headings are not parsed for markup.
+  return {{QStringLiteral("kind"), kind},
+          {QStringLiteral("text"), b.kind == ArticleBlockKind::heading ? b.text.toHtmlEscaped() : inlineMarkupHtml(b.text)}};
+}
+
+namespace {
 const QString kAnimalStructureRoute = QStringLiteral("animal-structure");
 }  // namespace
 
@@ -184,9 +199,11 @@ QVariantList AnimalAtlasScreenState::speciesList() const {
 QStringList AnimalAtlasScreenState::systemLabels() const {
   QStringList out;
   if (const auto* s = species())
-    for (const auto& sys : s->systems) out << termName(sys.label);
+    for (const auto& sys : s->systems) out << animalSystemLabel(sys.slug);
   return out;
 }
+
+bool AnimalAtlasScreenState::darkBackground() const { return ViewerBackgroundStore::instance().dark(); }
 
 bool AnimalAtlasScreenState::hasPoints() const { return content_ && !content_->pointsOf(speciesId_).empty(); }
 
@@ -196,7 +213,7 @@ QVariantMap AnimalAtlasScreenState::card() const {
           {QStringLiteral("header"), animalCardHeader(*content_, *selected_, selectedMesh_)},
           {QStringLiteral("title"), termName(selected_->title)},
           {QStringLiteral("latin"), selected_->latin},
-          {QStringLiteral("summary"), termName(selected_->summary)},
+          {QStringLiteral("summary"), inlineMarkupHtml(termName(selected_->summary))},
           {QStringLiteral("fidelity"), fidelityLine(*selected_)}};
 }
 
@@ -486,7 +503,7 @@ QString AnimalStructurePageState::latin() const {
 }
 QString AnimalStructurePageState::summary() const {
   const auto* s = structure();
-  return s ? termName(s->summary) : QString();
+  return s ? inlineMarkupHtml(termName(s->summary)) : QString();
 }
 bool AnimalStructurePageState::shown() const {
   const auto* s = structure();
@@ -509,18 +526,18 @@ QString AnimalStructurePageState::fidelityNoteText() const {
   const auto* s = structure();
   return s && s->shown ? fidelityNote(*s) : QString();
 }
-QStringList AnimalStructurePageState::keyPoints() const {
-  QStringList out;
+QVariantList AnimalStructurePageState::keyPoints() const {
+  QVariantList out;
   if (const auto* s = structure())
-    for (const QString& k : s->keyPoints) out << ContentI18n::instance().translateText(k);
+    for (const QString& k : s->keyPoints) out << articleBlockValue(QStringLiteral("- ") + ContentI18n::instance().translateText(k));
   return out;
 }
 QVariantList AnimalStructurePageState::sections() const {
   QVariantList out;
   if (const auto* s = structure())
     for (const auto& sec : s->sections) {
-      QStringList blocks;
-      for (const QString& b : sec.blocks) blocks << ContentI18n::instance().translateText(b);
+      QVariantList blocks;
+      for (const QString& b : sec.blocks) blocks << articleBlockValue(ContentI18n::instance().translateText(b));
       out << QVariantMap{{QStringLiteral("title"), termName(sec.title)}, {QStringLiteral("blocks"), blocks}};
     }
   return out;
@@ -532,7 +549,7 @@ QVariantList AnimalStructurePageState::conditions() const {
     for (const QString& id : s->pathologies)
       if (const auto* a = c->articleById(id))
         out << QVariantMap{{QStringLiteral("id"), a->id}, {QStringLiteral("title"), termName(a->title)},
-                           {QStringLiteral("summary"), termName(a->summary)}};
+                           {QStringLiteral("summary"), inlineMarkupHtml(termName(a->summary))}};
   return out;
 }
 QVariantList AnimalStructurePageState::related() const {

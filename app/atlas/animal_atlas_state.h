@@ -36,6 +36,8 @@ QString fidelityLabel(const content::AnimalStructure& s);
 QString fidelityNote(const content::AnimalStructure& s);
 // The fidelity line of card and page (the label lower-cased in English).
 QString fidelityLine(const content::AnimalStructure& s);
+// One article block for the pages: {kind: heading|bullet|paragraph, text: styled text}.
+QVariantMap articleBlockValue(const QString& block);
 
 class AnimalAtlasScreenState : public QObject {
   Q_OBJECT
@@ -60,6 +62,7 @@ class AnimalAtlasScreenState : public QObject {
   Q_PROPERTY(QString selectedMesh READ selectedMesh NOTIFY changed)
   Q_PROPERTY(QVariantMap card READ card NOTIFY changed)
   Q_PROPERTY(QVariantList pointMarkers READ pointMarkers NOTIFY markersChanged)
+  Q_PROPERTY(bool darkBackground READ darkBackground NOTIFY changed)
  public:
   explicit AnimalAtlasScreenState(QObject* parent = nullptr);
   ~AnimalAtlasScreenState() override;
@@ -83,6 +86,7 @@ class AnimalAtlasScreenState : public QObject {
   int viewValue() const { return int(view_); }
   bool showPoints() const { return showPoints_; }
   bool hasPoints() const;
+  bool darkBackground() const;
   bool hiddenParts() const { return hiddenParts_; }
   bool hasScene() const { return scene_ != nullptr; }
   bool persistViews() const { return persistViews_; }
@@ -169,7 +173,7 @@ class AnimalStructurePageState : public QObject {
   Q_PROPERTY(bool caution READ caution NOTIFY changed)
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
   Q_PROPERTY(QString fidelityNoteText READ fidelityNoteText NOTIFY changed)
-  Q_PROPERTY(QStringList keyPoints READ keyPoints NOTIFY changed)
+  Q_PROPERTY(QVariantList keyPoints READ keyPoints NOTIFY changed)
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
   Q_PROPERTY(QVariantList conditions READ conditions NOTIFY changed)
   Q_PROPERTY(QVariantList related READ related NOTIFY changed)
@@ -191,7 +195,7 @@ class AnimalStructurePageState : public QObject {
   bool caution() const;
   QString badge() const;
   QString fidelityNoteText() const;
-  QStringList keyPoints() const;
+  QVariantList keyPoints() const;
   QVariantList sections() const;
   QVariantList conditions() const;
   QVariantList related() const;

@@ -59,7 +59,7 @@ class AnimalSceneController : public QObject {
     // Resolves a model path of the content to a file path or URI (installed packs first).
     std::function<QString(const QString&)> assetUri;
     // School mode: whether a node is kept out of the picture.
-    std::function<bool(const QString&)> hidesNode = [](const QString&) { return false; };
+    std::function<bool(const QString&)> hidesNode;
     ProfileInputs profile;
   };
 

@@ -41,7 +41,8 @@ void AnimalViewerHost::setSpeciesId(const QString& id) {
   if (id == speciesId_) return;
   // The view is made for one species; a screen that switches makes a new view.
   if (createdOnce_) {
-    log::line(QStringLiteral("AnimalViewer"), QStringLiteral("species fixed once the view started"));
+    // The view is going: the screen makes a new one for the other species.
+    dispose();
     return;
   }
   speciesId_ = id;
@@ -202,6 +203,13 @@ void AnimalViewerHost::dispose() {
 void AnimalViewerHost::geometryChange(const QRectF& n, const QRectF& o) {
   QQuickItem::geometryChange(n, o);
   if (animator_) animator_->setViewportSize(n.size());
+}
+
+void AnimalViewerHost::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickItem::itemChange(change, value);
+  // Taken out of the window (its loader let it go): the view goes now, not at the deferred
+  // deletion, so that the next view starts after the gap.
+  if (change == ItemSceneChange && !value.window && createdOnce_) dispose();
 }
 
 // --- pointer input ---

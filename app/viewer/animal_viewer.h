@@ -49,6 +49,7 @@ class AnimalViewerHost : public QQuickItem {
   OrbitAnimator* animator() const { return animator_; }
   render::Viewer* viewer() const { return viewer_; }
   bool heldForLoad() const { return heldForLoad_; }
+  bool disposed() const { return disposed_; }
   double pixelRatio() const;
   // A tap at a point of the view (logical pixels), as a pointer tap would.
   Q_INVOKABLE void tapAt(QPointF p);
@@ -77,6 +78,7 @@ class AnimalViewerHost : public QQuickItem {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void geometryChange(const QRectF& n, const QRectF& o) override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
 
  private:
   void checkGap();

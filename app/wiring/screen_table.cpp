@@ -32,6 +32,8 @@ void installScreenTable() {
       {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
       {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
+      {QStringLiteral("animal-atlas"), QStringLiteral("AnimalAtlasPage")},
+      {QStringLiteral("animal-structure"), QStringLiteral("AnimalStructurePage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
