@@ -13,6 +13,7 @@
 
 #include "app/viewer/animal_scene.h"
 #include "app/viewer/gesture_rules.h"
+#include "app/viewer/orbit_animator.h"
 
 namespace veltrisa {
 

@@ -34,6 +34,7 @@ void installScreenTable() {
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
       {QStringLiteral("animal-atlas"), QStringLiteral("AnimalAtlasPage")},
       {QStringLiteral("animal-structure"), QStringLiteral("AnimalStructurePage")},
+      {QStringLiteral("animal-quiz"), QStringLiteral("AnimalQuizPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown
