@@ -149,7 +149,7 @@ def soft_plan(sp, k, tail, tail_r):
     def P(x, y, z=0.0):
         return (x * k, y * k, z * k)
     s = {}
-    skin = [ellipsoid(P(0.0, 0.42), (0.315 * k, 0.145 * k, 0.13 * k)),
+    skin = [ellipsoid(P(0.0, 0.42), (0.33 * k, 0.155 * k, 0.14 * k)),
             capsule(P(-0.24, 0.48), P(-0.36, 0.57), 0.07 * k),
             ellipsoid(P(-0.40, 0.60), (0.09 * k, 0.08 * k, 0.07 * k)),
             capsule(P(-0.44, 0.58), P(-0.50, 0.565), 0.038 * k if sp == "dog" else 0.05 * k),
@@ -165,10 +165,10 @@ def soft_plan(sp, k, tail, tail_r):
         s[f"{sp}_masseter_{side}"] = ellipsoid(P(-0.415, 0.572, z(0.047)), (0.035 * k, 0.03 * k, 0.016 * k))
         s[f"{sp}_brachiocephalicus_{side}"] = capsule(P(-0.36, 0.56, z(0.05)), P(-0.235, 0.40, z(0.088)), 0.024 * k)
         s[f"{sp}_triceps_brachii_{side}"] = ellipsoid(P(-0.205, 0.345, z(0.093)), (0.045 * k, 0.06 * k, 0.03 * k))
-        s[f"{sp}_latissimus_dorsi_{side}"] = ellipsoid(P(-0.10, 0.465, z(0.083)), (0.12 * k, 0.055 * k, 0.03 * k))
+        s[f"{sp}_latissimus_dorsi_{side}"] = ellipsoid(P(-0.10, 0.465, z(0.075)), (0.12 * k, 0.055 * k, 0.028 * k))
         s[f"{sp}_epaxial_{side}"] = capsule(P(-0.22, 0.515, z(0.028)), P(0.26, 0.49, z(0.028)), 0.028 * k)
-        s[f"{sp}_external_oblique_{side}"] = ellipsoid(P(0.06, 0.375, z(0.088)), (0.14 * k, 0.075 * k, 0.024 * k))
-        s[f"{sp}_gluteals_{side}"] = ellipsoid(P(0.25, 0.455, z(0.07)), (0.06 * k, 0.04 * k, 0.03 * k))
+        s[f"{sp}_external_oblique_{side}"] = ellipsoid(P(0.06, 0.375, z(0.08)), (0.13 * k, 0.07 * k, 0.022 * k))
+        s[f"{sp}_gluteals_{side}"] = ellipsoid(P(0.25, 0.455, z(0.065)), (0.055 * k, 0.038 * k, 0.028 * k))
         s[f"{sp}_quadriceps_femoris_{side}"] = capsule(P(0.235, 0.40, z(0.095)), P(0.195, 0.265, z(0.095)), 0.03 * k)
         s[f"{sp}_biceps_femoris_{side}"] = capsule(P(0.295, 0.41, z(0.092)), P(0.245, 0.255, z(0.092)), 0.032 * k)
     return s

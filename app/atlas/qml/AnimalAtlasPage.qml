@@ -161,13 +161,15 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
             visible: atlasState.systemLabels.length >= 2
-            contentWidth: peel.implicitWidth
+            id: peelStrip
+            contentWidth: Math.max(width, peel.implicitWidth)
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentWidth > width
             AnimalPeelControl {
                 id: peel
                 objectName: "animalPeelControl"
+                x: LayoutMirroring.enabled ? peelStrip.contentWidth - width : 0
                 width: implicitWidth
                 height: 40
                 labels: atlasState.systemLabels

@@ -12,7 +12,10 @@ AbstractButton {
     property string subtitle
     property bool dark: true
     signal selected(string id)
-    padding: 8
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 0
+    bottomPadding: 0
     hoverEnabled: true
     Accessible.name: L10n.animalChangeAnimal
     ToolTip.visible: hovered
@@ -28,7 +31,8 @@ AbstractButton {
             Text {
                 objectName: "speciesName"
                 text: picker.name
-                Layout.fillWidth: true
+                Layout.maximumWidth: picker.availableWidth - 24
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 18
@@ -37,10 +41,12 @@ AbstractButton {
                 color: picker.dark ? "#F2F2F0" : "#15202B"
             }
             AppIcon { name: "expand_more"; size: 22; color: picker.dark ? "#F2F2F0" : "#15202B" }
+            Item { Layout.fillWidth: true }
         }
         Text {
             text: picker.subtitle
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             visible: text.length > 0
             font.pixelSize: 12
