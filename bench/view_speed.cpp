@@ -287,12 +287,20 @@ struct AppBody {
     auto loaded = controller->loadVisibleParts();
     waitUntil([&] { return loaded.isFinished(); });
     waitForNextFrame(w.window);
+    fullTriangles = viewer->drawnTriangles();
+    // The coarser levels follow on worker threads.
+    waitUntil([&] { return viewer->pendingDetailLevels() == 0; });
+    waitForNextFrame(w.window);
   }
   void look(render::Vec3 eye) {
     viewer->lookAt(eye, {0, 0, 0});
     updateCameraLight(*viewer);
   }
-  void turnAt(int i) { turnCamera([this](render::Vec3 e) { look(e); }, i); }
+  void turnAt(int i) {
+    turnCamera([this](render::Vec3 e) { look(e); }, i);
+    turningTriangles = viewer->drawnTriangles();
+  }
+  qint64 fullTriangles = 0, turningTriangles = 0;
   Window w{"import QtQuick\nItem {}\n"};
   render::Viewer* viewer = nullptr;
   ModelController* controller = nullptr;
@@ -301,8 +309,12 @@ struct AppBody {
 void BM_AppBodyTurn(benchmark::State& state) {
   for (auto _ : state) {
     AppBody body;
+    const quint64 switches = body.viewer->detailSwitches();
     const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    state.counters["level_switches"] = double(body.viewer->detailSwitches() - switches);
     state.counters["median_frame_ms"] = ms;
+    state.counters["full_ktriangles"] = double(body.fullTriangles) / 1000;
+    state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
     results["app_turn_ms"] = ms;
     // The camera comes to rest: time to the full-quality frame on screen.
     QElapsedTimer rest;
@@ -317,6 +329,18 @@ void BM_AppBodyTurn(benchmark::State& state) {
     full.start();
     waitForNextFrame(body.w.window);
     state.counters["still_full_quality_frame_ms"] = full.nsecsElapsed() / 1e6;
+  }
+}
+
+// The same, every part in full detail: what the levels of detail save.
+void BM_AppBodyTurnFullDetail(benchmark::State& state) {
+  for (auto _ : state) {
+    AppBody body;
+    body.viewer->setDetailLevelsEnabled(false);
+    waitForNextFrame(body.w.window);
+    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    state.counters["median_frame_ms"] = ms;
+    state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
   }
 }
 
@@ -388,6 +412,7 @@ int child(const QString& what) {
 BENCHMARK(BM_TrivialCubeTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRegionsTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyWindowFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,8 @@
 #include "app/content/landmark_catalog.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/content_i18n.h"
+#include "app/shell/screen_launchers.h"
+#include "app/shell/screen_routes.h"
 #include "app/userdata/body_sex_store.h"
 #include "app/userdata/review_store.h"
 
@@ -190,6 +192,32 @@ bool MusclePageState::rebuild() {
 
 void MusclePageState::showIn3d(bool isolate) {
   if (muscle_ && hasParts_) AtlasFocus::instance().showMuscle(muscle_->id, isolate);
+}
+
+bool MusclePageState::quizAvailable() const {
+  return hasParts_ && ScreenRoutes::instance().hasRoute(kHumanQuizRoute);
+}
+
+QStringList MusclePageState::quizItemKeys() const {
+  QStringList keys;
+  if (!muscle_ || muscle_->parts.empty()) return keys;
+  keys << QStringLiteral("muscle:") + muscle_->id;
+  const BodyCatalog* body = BodyCatalog::instance();
+  if (!body) return keys;
+  for (const Muscle* other : body->musclesOfRegion(muscle_->region)) {
+    if (keys.size() == 5) break;
+    if (other->id == muscle_->id || other->parts.empty()) continue;
+    keys << QStringLiteral("muscle:") + other->id;
+  }
+  return keys;
+}
+
+void MusclePageState::startQuiz() {
+  const QStringList keys = quizItemKeys();
+  if (keys.isEmpty()) return;
+  std::vector<StudyItemRef> items;
+  for (const QString& key : keys) items.push_back({key, {}, {}});
+  ScreenLaunchers::startQuizForItems(this, title_, items, QuizMode::name);
 }
 
 ContentErrorReport MusclePageState::report() const {

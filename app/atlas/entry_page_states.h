@@ -32,6 +32,7 @@ class MusclePageState : public ReferencePageState {
   Q_PROPERTY(QVariantList clinicalRows READ clinicalRows NOTIFY changed)
   Q_PROPERTY(QString reviewLine READ reviewLine NOTIFY changed)
   Q_PROPERTY(bool hasParts READ hasParts NOTIFY changed)
+  Q_PROPERTY(bool quizAvailable READ quizAvailable NOTIFY changed)
  public:
   using ReferencePageState::ReferencePageState;
   int tab() const { return tab_; }
@@ -45,8 +46,15 @@ class MusclePageState : public ReferencePageState {
   QString reviewLine() const { return reviewLine_; }
   bool hasParts() const { return hasParts_; }
   const content::Muscle* muscle() const { return muscle_; }
+  // The quiz route is mounted and the muscle is on the model.
+  bool quizAvailable() const;
+  // The keys of a short quiz on the muscle: the muscle first, then up to four other muscles
+  // of its region in catalog order; only muscles the model draws can be asked.
+  QStringList quizItemKeys() const;
 
   Q_INVOKABLE void showIn3d(bool isolate);
+  // Opens the human quiz in name mode over quizItemKeys(), titled with the muscle's name.
+  Q_INVOKABLE void startQuiz();
   ContentErrorReport report() const override;
 
  signals:

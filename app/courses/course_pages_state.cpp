@@ -292,6 +292,41 @@ void CoursePageState::startReview() {
 
 void CoursePageState::changeCourse() { pushNamedRoute(kCoursesRoute, {{QStringLiteral("openCourseOnChoice"), false}}); }
 
+// ---- the current course elsewhere ----
+
+CurrentCourseState::CurrentCourseState(QObject* parent) : QObject(parent) {
+  listenToStores(this);
+  connect(&OnboardingProfile::instance(), &OnboardingProfile::changed, this, &CurrentCourseState::rebuild);
+  rebuild();
+}
+
+void CurrentCourseState::rebuild() {
+  courseId_ = title_ = progressText_ = percentText_ = continueText_ = stripLabel_ = QString();
+  progress_ = 0;
+  stripShown_ = false;
+  if (const Course* c = CourseCatalog::current().byId(CourseStore::instance().course())) {
+    courseId_ = c->id;
+    title_ = term(c->title);
+    const CourseProgress p = courseProgressOf(c->items());
+    progress_ = progressValue(p);
+    progressText_ = progressLine(p);
+    percentText_ = QString::number(p.percent()) + QLatin1Char('%');
+    if (const CourseChapter* next = nextUnitOf(*c)) continueText_ = cat()->courseContinue(term(next->title));
+    stripShown_ = OnboardingProfile::instance().intent() == AppIntent::learn;
+    stripLabel_ = cat()->courseYourCourse() + QStringLiteral(": ") + title_ + QStringLiteral(", ") + progressText_;
+  }
+  emit changed();
+}
+
+void CurrentCourseState::open() {
+  if (hasCourse())
+    pushNamedRoute(kCourseRoute, {{QStringLiteral("courseId"), courseId_}});
+  else
+    pushNamedRoute(kCoursesRoute, {{QStringLiteral("openCourseOnChoice"), true}});
+}
+
+void CurrentCourseState::change() { pushNamedRoute(kCoursesRoute, {{QStringLiteral("openCourseOnChoice"), false}}); }
+
 // ---- entries ----
 
 namespace {
@@ -580,11 +615,15 @@ void CourseUnitState::playQuiz() {
   const QString title = title_;
   QPointer<CourseUnitState> self(this);
   if (ScreenLaunchers::hooks().attemptTracker) {
-    ScreenLaunchers::runAssignmentAttempt(items, [self, title, items, m](std::shared_ptr<AttemptTracking>) {
-      if (!self) return QFuture<void>();
-      QFuture<LaunchOutcome> f = ScreenLaunchers::startQuizForItems(self, title, items, m);
-      return QFuture<void>(f);
-    });
+    // Reported to the platform's classroom activities under the unit's path.
+    const QStringList path{QStringLiteral("courses"), courseId_, unitId_};
+    ScreenLaunchers::runAssignmentAttempt(
+        items,
+        [self, title, items, m](std::shared_ptr<AttemptTracking>) {
+          if (!self) return QtFuture::makeReadyFuture();
+          return ScreenLaunchers::startQuizForItems(self, title, items, m).then([](const LaunchOutcome&) {});
+        },
+        std::nullopt, path);
   } else {
     ScreenLaunchers::startQuizForItems(this, title, items, m);
   }

@@ -225,6 +225,52 @@ class CourseUnitState : public QAbstractListModel {
   std::vector<Row> rows_;
 };
 
+// The learner's current course where other pages show it: the card of the learn tab, the
+// strip of the today page and the row of the settings. A current id the catalog does not
+// hold counts as no course.
+class CurrentCourseState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasCourse READ hasCourse NOTIFY changed)
+  Q_PROPERTY(QString courseId READ courseId NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(double progress READ progress NOTIFY changed)
+  Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
+  Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
+  Q_PROPERTY(QString continueText READ continueText NOTIFY changed)
+  Q_PROPERTY(bool stripShown READ stripShown NOTIFY changed)
+  Q_PROPERTY(QString stripLabel READ stripLabel NOTIFY changed)
+ public:
+  explicit CurrentCourseState(QObject* parent = nullptr);
+  bool hasCourse() const { return !courseId_.isEmpty(); }
+  const QString& courseId() const { return courseId_; }
+  const QString& title() const { return title_; }
+  double progress() const { return progress_; }
+  const QString& progressText() const { return progressText_; }
+  const QString& percentText() const { return percentText_; }
+  // The continue line around the next unit's title; empty for a course without units.
+  const QString& continueText() const { return continueText_; }
+  // The strip shows only for a learner (intent learn) with a current course.
+  bool stripShown() const { return stripShown_; }
+  // What the strip is announced as: "Your course: <title>, <progress line>".
+  const QString& stripLabel() const { return stripLabel_; }
+
+  // The card's tap: the course's page, or the course choice (opening the chosen course).
+  Q_INVOKABLE void open();
+  // The settings row's tap: the course choice, which only closes after a choice.
+  Q_INVOKABLE void change();
+
+ public slots:
+  void rebuild();
+ signals:
+  void changed();
+
+ private:
+  QString courseId_, title_, progressText_, percentText_, continueText_, stripLabel_;
+  double progress_ = 0;
+  bool stripShown_ = false;
+};
+
 // The display name and subtitle of a course item, and the route and arguments that open it;
 // none for an item that names nothing that exists (or is not loaded).
 struct CourseEntry {

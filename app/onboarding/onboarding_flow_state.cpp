@@ -235,8 +235,12 @@ void OnboardingFlowState::chooseCourse(int course) {
   if (!coursesAvailable()) return;
   const auto& courses = content::courseCatalog().courses();
   if (course < 0 || course >= int(courses.size())) return;
+  chooseCourseId(courses[std::size_t(course)]->id);
+}
+
+void OnboardingFlowState::chooseCourseId(const QString& id) {
+  if (!coursesAvailable() || id.isEmpty() || !content::courseCatalog().byId(id)) return;
   const auto& hooks = onboardingHooks();
-  const QString id = courses[std::size_t(course)]->id;
   // Picking the current course again clears it.
   const auto current = hooks.currentCourse();
   hooks.setCourse(current == id ? std::nullopt : std::optional<QString>(id));

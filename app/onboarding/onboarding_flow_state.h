@@ -95,6 +95,8 @@ class OnboardingFlowState : public QObject {
   Q_INVOKABLE void chooseFemale(bool female);
   Q_INVOKABLE void setSchoolMode(bool on);
   Q_INVOKABLE void chooseCourse(int course);
+  // The course picker's choice: picking the current course again clears it.
+  Q_INVOKABLE void chooseCourseId(const QString& id);
   Q_INVOKABLE void pickReminderTime();
   Q_INVOKABLE void enableReminder();
 

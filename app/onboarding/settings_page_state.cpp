@@ -96,7 +96,7 @@ bool SettingsPageState::reminderOnlyWhileOpen() const { return ReminderService::
 
 bool SettingsPageState::courseShown() const {
   const auto& hooks = onboardingHooks();
-  return bool(hooks.currentCourse) && hasRoute(QStringLiteral("course-picker"));
+  return bool(hooks.currentCourse) && hasRoute(QStringLiteral("courses"));
 }
 
 QString SettingsPageState::modelAttribution() const {

@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
+#include <QSet>
 #include <QTimer>
 
 #include "app/shell/root_navigator.h"
@@ -226,7 +227,8 @@ QFuture<LaunchOutcome> ScreenLaunchers::startQuizForItems(QObject* context, cons
 
 QFuture<std::optional<QVariant>> ScreenLaunchers::runAssignmentAttempt(const std::vector<StudyItemRef>& items,
                                                                        AttemptRun run,
-                                                                       const std::optional<QString>& receivedId) {
+                                                                       const std::optional<QString>& receivedId,
+                                                                       const std::optional<QStringList>& activityPath) {
   using Result = std::optional<QVariant>;
   if (items.empty()) return ready(Result());
   const auto& h = hooks();
@@ -235,33 +237,50 @@ QFuture<std::optional<QVariant>> ScreenLaunchers::runAssignmentAttempt(const std
     refuse(QStringLiteral("an assignment attempt"));
     return ready(Result());
   }
-  tracker->attach();
+  const ActivityReports reports = activityPath ? h.activityReports : ActivityReports{};
+  QSet<QString> distinct;
+  for (const StudyItemRef& i : items) distinct.insert(i.key);
+  const int maxScore = int(distinct.size());
   auto promise = std::make_shared<QPromise<Result>>();
   promise->start();
   QFuture<Result> f = promise->future();
-  QFuture<void> running;
-  try {
-    running = run(tracker);
-  } catch (...) {
-    tracker->detach();
-    throw;
-  }
-  whenDone(running, [=](QFuture<void> done) {
-    tracker->detach();
+  auto finishWith = [=](Result r) {
+    QFuture<void> finished = reports.finish && activityPath ? reports.finish(*activityPath, maxScore, tracker->correctCount())
+                                                            : QtFuture::makeReadyFuture();
+    whenDone(finished, [=](QFuture<void>) {
+      promise->addResult(r);
+      promise->finish();
+    });
+  };
+  QFuture<void> started = reports.start && activityPath ? reports.start(*activityPath) : QtFuture::makeReadyFuture();
+  whenDone(started, [=](QFuture<void>) {
+    if (reports.progress && activityPath) tracker->setOnProgress(reports.progress(*activityPath));
+    tracker->attach();
+    QFuture<void> running;
     try {
-      done.waitForFinished();  // passes the run's failure on
+      running = run(tracker);
     } catch (...) {
+      tracker->detach();
       promise->setException(std::current_exception());
       promise->finish();
       return;
     }
-    Result r;
-    if (tracker->anyAnswer()) {
-      if (receivedId) tracker->recordTo(*receivedId);
-      r = tracker->result();
-    }
-    promise->addResult(r);
-    promise->finish();
+    whenDone(running, [=](QFuture<void> done) {
+      tracker->detach();
+      try {
+        done.waitForFinished();  // passes the run's failure on
+      } catch (...) {
+        promise->setException(std::current_exception());
+        promise->finish();
+        return;
+      }
+      Result r;
+      if (tracker->anyAnswer()) {
+        if (receivedId) tracker->recordTo(*receivedId);
+        r = tracker->result();
+      }
+      finishWith(r);
+    });
   });
   return f;
 }

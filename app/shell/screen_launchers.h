@@ -76,6 +76,18 @@ class AttemptTracking {
   virtual QVariant result() const = 0;
   // Adds the result to a received assignment.
   virtual void recordTo(const QString& assignmentId) = 0;
+  // Called after each new answer with the items answered and the item count.
+  virtual void setOnProgress(std::function<void(int answered, int itemCount)>) {}
+  // The attempt's correct answers so far.
+  virtual int correctCount() const { return 0; }
+};
+
+// The reports of a tracked run that has an activity path (the platform's classroom
+// activities): its start, its progress and its finish with the score.
+struct ActivityReports {
+  std::function<QFuture<void>(const QStringList& path)> start;
+  std::function<std::function<void(int answered, int itemCount)>(const QStringList& path)> progress;
+  std::function<QFuture<void>(const QStringList& path, int maxScore, int score)> finish;
 };
 
 // What the assignment composer holds while it is open.
@@ -105,6 +117,8 @@ class ScreenLaunchers : public QObject {
     std::function<QFuture<void>()> animalContent;
     // The tracker of an attempt over the items.
     std::function<std::shared_ptr<AttemptTracking>(const std::vector<StudyItemRef>&)> attemptTracker;
+    // Where runs with an activity path are reported (none: not reported).
+    ActivityReports activityReports;
     // Rebuilds the landmark item maps when the landmark catalog changed.
     std::function<void()> assignmentItemIndex;
     // Stores a new sent assignment from the draft, then completes when its share sheet closed.
@@ -139,10 +153,12 @@ class ScreenLaunchers : public QObject {
                                                   QuizMode mode = QuizMode::name);
   // Runs a tracked attempt over the items; none when nothing was answered (or the list is
   // empty, or no tracker exists here). The run takes the tracker and completes when the
-  // quiz pages have closed.
+  // quiz pages have closed. With an activity path the run is reported: its start before,
+  // its progress after each answer, its finish (score of distinct items) after.
   using AttemptRun = std::function<QFuture<void>(std::shared_ptr<AttemptTracking>)>;
   static QFuture<std::optional<QVariant>> runAssignmentAttempt(const std::vector<StudyItemRef>& items, AttemptRun run,
-                                                               const std::optional<QString>& receivedId = std::nullopt);
+                                                               const std::optional<QString>& receivedId = std::nullopt,
+                                                               const std::optional<QStringList>& activityPath = std::nullopt);
   static void assignmentItemIndex();
 
   // The assignment composer's operations; `draft` lives with the composer's state, which is

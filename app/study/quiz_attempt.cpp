@@ -122,7 +122,6 @@ QFuture<void> runQuizAttemptPages(AnsweredKeys answered, std::vector<StudyItem> 
 
 QFuture<QVariant> startQuizAttempt(const std::optional<QStringList>& activityPath, const std::vector<StudyItem>& items,
                                    const QString& title, const std::optional<QString>& assignmentId, QuizMode mode) {
-  (void)activityPath;  // activity reports go to a platform bridge that this platform lacks
   if (items.empty()) return QtFuture::makeReadyFuture(QVariant());
   // The pages learn which items have answers from the answers themselves, as the tracker does.
   auto keys = std::make_shared<QSet<QString>>();
@@ -130,7 +129,7 @@ QFuture<QVariant> startQuizAttempt(const std::optional<QStringList>& activityPat
   const auto body = [items, title, mode, keys] { return runQuizAttemptPages([keys] { return *keys; }, items, title, mode); };
   if (ScreenLaunchers::hooks().attemptTracker) {
     return ScreenLaunchers::runAssignmentAttempt(refsOf(items), [body](std::shared_ptr<AttemptTracking>) { return body(); },
-                                                 assignmentId)
+                                                 assignmentId, activityPath)
         .then([listener](const std::optional<QVariant>& result) {
           ReviewStore::removeAnswerListener(listener);
           return result.value_or(QVariant());

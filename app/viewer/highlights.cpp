@@ -183,6 +183,13 @@ void PartLooks::applyColors(const ColourMap& map, bool pulse) {
     const ScenePart* p = part(id);
     if (!p) throw std::invalid_argument(("no model part " + id).toStdString());
     applyPartColor(id, defaultPartColor(*p));
+    if (const auto e = controller_->entityOfPart(id); e && viewer()) viewer()->setFullDetail(*e, false);
+  }
+  // A coloured part is looked at closely: drawn in full detail while it stays coloured.
+  for (const auto& [id, c] : map) {
+    const ScenePart* p = part(id);
+    if (const auto e = controller_->entityOfPart(id); e && viewer() && p)
+      viewer()->setFullDetail(*e, !matchesDefaultColor(*p, c));
   }
   std::vector<Rgba> colours;
   for (const auto& [id, c] : map) {

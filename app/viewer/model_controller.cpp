@@ -3,6 +3,7 @@
 #include "app/viewer/orbit_animator.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFileInfo>
 #include <QPromise>
 #include <stdexcept>
@@ -140,6 +141,9 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
   for (const QString& n : names)
     if (!assets_.count(n)) todo << n;
   if (todo.isEmpty()) return async::ready();
+  // Files already under way (the first one, started at creation) are waited for first, so
+  // that the files are built in a fixed order and the first one is never overtaken.
+  std::stable_partition(todo.begin(), todo.end(), [this](const QString& n) { return loads_.count(n) != 0; });
   setProgress(0.02);
   RenderIdleController::instance().hold();
   auto promise = std::make_shared<QPromise<void>>();
@@ -152,8 +156,24 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
       const QString path = QStringLiteral("assets/model/") + n + QStringLiteral(".glb");
       if (!loads_.count(n) && services_.assets.hasAsset(path)) viewer_->prefetchAsset(services_.assets.assetUri(path));
     }
+  // The bar moves by the bytes of the files built so far: a region's muscles weigh more
+  // than its few ligaments.
+  auto weights = std::make_shared<std::vector<double>>();
+  double total = 0;
+  for (const QString& n : todo) {
+    const QString path = QStringLiteral("assets/model/") + n + QStringLiteral(".glb");
+    double w = 1;
+    if (services_.assets.hasAsset(path)) {
+      const QString uri = services_.assets.assetUri(path);
+      const QString local = uri.startsWith(QLatin1String("file:")) ? QUrl(uri).toLocalFile() : uri;
+      w = std::max<double>(1, double(QFileInfo(local).size()));
+    }
+    weights->push_back(w);
+    total += w;
+  }
+  auto done = std::make_shared<double>(0);
   auto step = std::make_shared<std::function<void(int)>>();
-  *step = [this, todo, promise, step](int i) {
+  *step = [this, todo, promise, step, weights, total, done](int i) {
     if (i == todo.size()) {
       setProgress(std::nullopt);
       RenderIdleController::instance().release();
@@ -161,7 +181,7 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
       *step = nullptr;  // breaks the self-reference
       return;
     }
-    async::whenFinished(loadModelFile(todo[i]), this, [this, todo, promise, step, i](std::optional<QString> error) {
+    async::whenFinished(loadModelFile(todo[i]), this, [this, todo, promise, step, i, weights, total, done](std::optional<QString> error) {
       if (error) {
         setProgress(std::nullopt);
         RenderIdleController::instance().release();
@@ -170,7 +190,8 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
         *step = nullptr;
         return;
       }
-      setProgress(double(i + 1) / todo.size());
+      *done += (*weights)[size_t(i)];
+      setProgress(i + 1 == todo.size() ? 1.0 : std::max(0.02, *done / total));
       (*step)(i + 1);
     });
   };

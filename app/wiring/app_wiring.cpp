@@ -1,7 +1,13 @@
 #include "app/wiring/app_wiring.h"
 
+#include "app/courses/classkit_bridge.h"
+#include "app/courses/course_store.h"
+#include "app/onboarding/pack_choice.h"
 #include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
+#include "app/shell/root_navigator.h"
+#include "app/study/quiz_attempt.h"
+#include "app/study/study_item.h"
 #include "app/shell/tab_shell_state.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/userdata/review_store.h"
@@ -24,6 +30,18 @@ void installAppWiring() {
                                   }});
   // The daily review admits the learner's goal of new items a day.
   ReviewStore::dailyNewBudget = [] { return dailyGoalData(OnboardingProfile::instance().goal()).newMusclesPerDay; };
+  // The first-start course step and the pack choice read and set the current course.
+  onboardingHooks().currentCourse = [] { return CourseStore::instance().course(); };
+  onboardingHooks().setCourse = [](const std::optional<QString>& id) { CourseStore::instance().setCourse(id); };
+  // An activity the platform opens plays as a tracked quiz on the learn tab.
+  setClassKitIntake({[] { return RootNavigator::instance().mounted(); },
+                     [] { openLearnTab(); },
+                     [](const QStringList& path, const std::vector<StudyItemRef>& refs, const QString& title) {
+                       std::vector<StudyItem> items;
+                       for (const StudyItemRef& r : refs)
+                         if (auto item = studyItemForKey(r.key)) items.push_back(std::move(*item));
+                       startQuizAttempt(path, items, title);
+                     }});
   installScreenTable();
   installLauncherHooks();
 }

@@ -2,6 +2,7 @@
 // line each, in the fixed order of start-up.
 #include <QCoreApplication>
 #include <QUrl>
+#include <utility>
 
 #include "app/userdata/body_sex_store.h"
 #include "app/userdata/onboarding_profile.h"
@@ -13,6 +14,7 @@
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/course_catalog.h"
+#include "app/courses/classkit_bridge.h"
 #include "app/courses/course_store.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/structure_catalog.h"
@@ -100,8 +102,23 @@ Plan defaultPlan() {
     engine::UiBinding::ensureInitialized().attachRootWidget(QUrl(rootScreenSource()));
     showOnboardingIfNeeded();
   };
-  p.watchWantedPacks = [] { watchWantedPacks([] { return packsForProfile(); }); };
-  p.setupLinkIntake = [] { return links::setupLinkIntake({/* openAppLink */}); };
+  p.watchWantedPacks = [] {
+    WantedPacksWatcher& w = watchWantedPacks([] { return packsForProfile(); });
+    static bool listening = false;
+    if (std::exchange(listening, true)) return;
+    // A new answer, course, body model or language may want packs the last set did not.
+    const auto recompute = [&w] { w.recompute(); };
+    QObject::connect(&OnboardingProfile::instance(), &OnboardingProfile::changed, &w, recompute);
+    QObject::connect(&CourseStore::instance(), &CourseStore::changed, &w, recompute);
+    QObject::connect(&BodySexStore::instance(), &BodySexStore::changed, &w, recompute);
+    QObject::connect(&LanguageSettings::instance(), &LanguageSettings::changed, &w, recompute);
+  };
+  p.setupLinkIntake = [] {
+    // Activities the platform opens start their quiz; the tree is published once.
+    installClassKitOpenedListener();
+    publishClassKitCourses();
+    return links::setupLinkIntake({/* openAppLink */});
+  };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };
   p.setupCloudSync = [] { return setupCloudSync({reviewSyncDomain(), notesSyncDomain(), settingsSyncDomain(), viewsSyncDomain()},

@@ -294,7 +294,10 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
   const Mat4 m = Mat4::cameraModel(eye, target, up);
   const bool moved = !std::equal(std::begin(m.m), std::end(m.m), std::begin(cameraModel_.m));
   cameraModel_ = m;
-  if (moved) noteSceneMoved();
+  if (moved) {
+    noteSceneMoved();
+    updateDetailLevels();  // the distances changed
+  }
   applyTransform(camera(), cameraModel_);
 }
 

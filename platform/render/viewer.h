@@ -213,6 +213,31 @@ class Viewer : public QObject {
   bool steppedDown() const { return stepDown_; }
   quint64 fullQualityFrames() const { return fullQualityFrames_; }
 
+  // --- levels of detail ---
+  // Once a file is in, coarser levels of its larger meshes are made on a worker thread
+  // (detailLevelsReady follows). Each part is then drawn with the coarsest level whose
+  // deviation from the full surface spans at most kRestDetailPixels on screen, or
+  // kMovingDetailPixels while the camera moves. A part asked for in full detail (a
+  // selection) and a part the eye is inside of are always drawn in full. Picking and hit
+  // points always use the full meshes.
+  static constexpr double kRestDetailPixels = 0.5;
+  static constexpr double kMovingDetailPixels = 2.0;
+  void setFullDetail(Entity e, bool on);
+  bool fullDetail(Entity e) const;
+  // Off: every part in full detail (comparisons and tools). On by default.
+  void setDetailLevelsEnabled(bool on);
+  bool detailLevelsEnabled() const { return detailLevelsEnabled_; }
+  bool hasDetailLevels(AssetId asset) const;
+  // Assets whose levels are still being made.
+  int pendingDetailLevels() const;
+  // The level primitive 0 of the entity is drawn with (0: full), and how many coarser
+  // levels it has.
+  int detailLevel(Entity e) const;
+  int detailLevelCount(Entity e) const;
+  // Triangles drawn now over all drawn entities (benchmarks and tests).
+  qint64 drawnTriangles() const;
+  quint64 detailSwitches() const { return detailSwitches_; }
+
   // --- picking ---
   // Asks for the entity under a pixel (rows counted from the bottom); the answer comes
   // once, later, on the UI thread; a viewer that is no longer active never answers.
@@ -225,8 +250,16 @@ class Viewer : public QObject {
  signals:
   void readyChanged();
   void fullQualityFrameDrawn();
+  void detailLevelsReady(quint32 asset);
 
  private:
+  // The geometries one model can draw: [0] the full mesh, then the coarser levels.
+  struct DetailSet {
+    std::vector<QPointer<QObject>> geometries;
+    std::vector<double> errors;     // of the coarser levels, in mesh units
+    std::vector<qint64> triangles;  // per geometry
+    int current = 0;
+  };
   struct EntityRec {
     AssetId asset = 0;
     Entity parent = 0;
@@ -242,6 +275,8 @@ class Viewer : public QObject {
     bool vertexColours = false;
     bool light = false;
     LightDesc lightDesc;
+    std::vector<DetailSet> detail;  // parallel to models
+    bool fullDetail = false;
   };
   struct AssetRec {
     QPointer<QObject> root;
@@ -249,6 +284,7 @@ class Viewer : public QObject {
     Mat4 rootTransform;
     std::shared_ptr<const MeshFile> file;
     std::vector<MaterialInstance*> fileMaterials;
+    bool detailLevels = false;
   };
 
   explicit Viewer(ViewerOptions options, QObject* owner);
@@ -262,6 +298,9 @@ class Viewer : public QObject {
   void becomeReady();
   void useWindow(QQuickWindow* w);
   void answerPicks();
+  void startDetailLevels(AssetId asset);
+  void updateDetailLevels();
+  void applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, const Vec3& eye);
   std::optional<std::pair<Entity, Vec3>> castRay(const Vec3& from, const Vec3& to) const;
   struct PendingPick {
     int x, yFromBottom;
@@ -303,6 +342,9 @@ class Viewer : public QObject {
   ViewState state_;
   bool interactionQuality_ = true;
   bool stepDown_ = false;
+  bool moving_ = false;
+  bool detailLevelsEnabled_ = true;
+  quint64 detailSwitches_ = 0;
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;
   QPointer<QObject> gradingEffect_;

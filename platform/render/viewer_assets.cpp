@@ -1,6 +1,8 @@
 // The viewer's assets (glTF binaries turned into scene nodes) and their entities:
 // transforms, layers, visibility and materials of the parts.
+#include <QCoreApplication>
 #include <QFuture>
+#include <QTimer>
 #include <QPromise>
 #include <QQmlListReference>
 #include <QQuaternion>
@@ -9,6 +11,7 @@
 #include <QVector3D>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/render/detail_levels.h"
 #include "platform/render/viewer.h"
 #include "platform/render/viewer_internal.h"
 
@@ -19,13 +22,16 @@ using detail::setEnum;
 
 namespace {
 
-// One primitive of our mesh records as renderer geometry.
+// One primitive of our mesh records as renderer geometry. The data is not copied: the
+// geometry holds the records it points into for as long as it lives.
 class PartGeometry : public QQuick3DGeometry {
  public:
-  explicit PartGeometry(const MeshPrimitive& p) {
+  PartGeometry(const MeshPrimitive& p, std::shared_ptr<const void> records) : records_(std::move(records)) {
     const int fpv = p.floatsPerVertex();
-    setVertexData(QByteArray(reinterpret_cast<const char*>(p.vertices.data()), qsizetype(p.vertices.size() * sizeof(float))));
-    setIndexData(QByteArray(reinterpret_cast<const char*>(p.indices.data()), qsizetype(p.indices.size() * sizeof(quint32))));
+    setVertexData(QByteArray::fromRawData(reinterpret_cast<const char*>(p.vertices.data()),
+                                          qsizetype(p.vertices.size() * sizeof(float))));
+    setIndexData(QByteArray::fromRawData(reinterpret_cast<const char*>(p.indices.data()),
+                                         qsizetype(p.indices.size() * sizeof(quint32))));
     setStride(fpv * int(sizeof(float)));
     setPrimitiveType(PrimitiveType::Triangles);
     addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
@@ -35,6 +41,15 @@ class PartGeometry : public QQuick3DGeometry {
     setBounds(QVector3D(float(p.boundsMin.x), float(p.boundsMin.y), float(p.boundsMin.z)),
               QVector3D(float(p.boundsMax.x), float(p.boundsMax.y), float(p.boundsMax.z)));
   }
+  // A render thread may still be reading the data in the frame under way: the records go
+  // a little later.
+  ~PartGeometry() override {
+    if (records_ && QCoreApplication::instance())
+      QTimer::singleShot(2000, QCoreApplication::instance(), [r = std::move(records_)] {});
+  }
+
+ private:
+  std::shared_ptr<const void> records_;
 };
 
 }  // namespace
@@ -115,10 +130,11 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
         hi = {std::max(hi.x, prim.boundsMax.x), std::max(hi.y, prim.boundsMax.y), std::max(hi.z, prim.boundsMax.z)};
         QObject* model = p == 0 ? e.node.data() : make(QStringLiteral("Model"), e.node);
         if (!model) continue;
-        auto* geometry = new PartGeometry(prim);
+        auto* geometry = new PartGeometry(prim, file);
         geometry->setParent(model);
+        geometry->setParentItem(qobject_cast<QQuick3DObject*>(model));
         model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
-        model->setProperty("pickable", true);
+        model->setProperty("pickable", false);  // picks are answered from our own records
         MaterialInstance* mat = createStandardInstance(prim.material.blend);
         mat->setFloat4(QStringLiteral("baseColorFactor"), prim.material.baseColor[0], prim.material.baseColor[1],
                        prim.material.baseColor[2], prim.material.baseColor[3]);
@@ -131,6 +147,10 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
         a.fileMaterials.push_back(mat);
         if (p == 0) e.material = mat;
         e.models.push_back(model);
+        DetailSet d;
+        d.geometries.push_back(geometry);
+        d.triangles.push_back(qint64(prim.indices.size() / 3));
+        e.detail.push_back(std::move(d));
         entityOfModel_.insert(model, ids[i]);
       }
       e.box = Box{(lo + hi) * 0.5, (hi - lo) * 0.5};
@@ -141,7 +161,137 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
   a.entities = ids;
   // Parts arriving are shown at once in the quick passes; full quality follows at rest.
   noteSceneMoved();
+  startDetailLevels(id);
   return id;
+}
+
+// --- levels of detail ---
+
+void Viewer::startDetailLevels(AssetId asset) {
+  auto it = assets_.find(asset);
+  if (it == assets_.end() || !it->second.file) return;
+  std::shared_ptr<const MeshFile> file = it->second.file;
+  QtConcurrent::run([file] { return makeDetailLevels(*file); })
+      .then(this, [this, asset](FileDetailLevels made) {
+        auto levels = std::make_shared<FileDetailLevels>(std::move(made));
+        auto a = assets_.find(asset);
+        if (!active_ || a == assets_.end()) return;  // gone meanwhile
+        const auto& ids = a->second.entities;
+        for (std::size_t i = 0; i < ids.size() && i < levels->size(); ++i) {
+          auto e = entities_.find(ids[i]);
+          if (e == entities_.end()) continue;
+          EntityRec& rec = e->second;
+          for (std::size_t p = 0; p < rec.detail.size() && p < (*levels)[i].size() && p < rec.models.size(); ++p) {
+            if (!rec.models[p]) continue;
+            for (const DetailLevel& level : (*levels)[i][p]) {
+              auto* g = new PartGeometry(level.mesh, levels);
+              g->setParent(rec.models[p]);
+              // Held in the scene under its model, so that its renderer side (and the
+              // uploaded buffers) live on while another level is drawn.
+              g->setParentItem(qobject_cast<QQuick3DObject*>(rec.models[p].data()));
+              rec.detail[p].geometries.push_back(g);
+              rec.detail[p].errors.push_back(level.worldError);
+              rec.detail[p].triangles.push_back(qint64(level.mesh.indices.size() / 3));
+            }
+          }
+        }
+        a->second.detailLevels = true;
+        updateDetailLevels();
+        emit detailLevelsReady(asset);
+      });
+}
+
+void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, const Vec3& eye) {
+  if (e.detail.empty()) return;
+  int want = 0;
+  if (detailLevelsEnabled_ && !e.fullDetail && e.box) {
+    const Mat4 w = worldTransform(id);
+    const Vec3 centre = w.transformPoint(e.box->centre);
+    // The largest scale of the part's world transform bounds how much it enlarges errors.
+    double scale = 0;
+    for (int c = 0; c < 3; ++c) scale = std::max(scale, Vec3{w.at(0, c), w.at(1, c), w.at(2, c)}.length());
+    const double radius = e.box->halfExtent.length() * scale;
+    const double distance = (eye - centre).length() - radius;
+    const double maxPixels = moving_ ? kMovingDetailPixels : kRestDetailPixels;
+    for (std::size_t p = 0; p < e.detail.size(); ++p) {
+      want = chooseDetailLevel(e.detail[p].errors, scale, distance, viewportHeight, fovY_, maxPixels);
+      DetailSet& d = e.detail[p];
+      if (want != d.current && want < int(d.geometries.size()) && d.geometries[size_t(want)] && p < e.models.size() && e.models[p]) {
+        e.models[p]->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(
+                                                  qobject_cast<QQuick3DGeometry*>(d.geometries[size_t(want)].data()))));
+        d.current = want;
+        ++detailSwitches_;
+      }
+    }
+    return;
+  }
+  for (std::size_t p = 0; p < e.detail.size(); ++p) {
+    DetailSet& d = e.detail[p];
+    if (d.current != 0 && !d.geometries.empty() && d.geometries[0] && p < e.models.size() && e.models[p]) {
+      e.models[p]->setProperty("geometry", QVariant::fromValue(qobject_cast<QQuick3DGeometry*>(d.geometries[0].data())));
+      d.current = 0;
+      ++detailSwitches_;
+    }
+  }
+}
+
+void Viewer::updateDetailLevels() {
+  if (!active_) return;
+  const double h = viewportSize().height();
+  const Vec3 eye = cameraModel_.translation();
+  for (auto& [id, e] : entities_)
+    if (e.renderable) applyDetailLevel(e, id, h, eye);
+}
+
+void Viewer::setFullDetail(Entity e, bool on) {
+  auto it = entities_.find(e);
+  if (it == entities_.end() || it->second.fullDetail == on) return;
+  it->second.fullDetail = on;
+  applyDetailLevel(it->second, e, viewportSize().height(), cameraModel_.translation());
+}
+
+bool Viewer::fullDetail(Entity e) const {
+  auto it = entities_.find(e);
+  return it != entities_.end() && it->second.fullDetail;
+}
+
+void Viewer::setDetailLevelsEnabled(bool on) {
+  if (detailLevelsEnabled_ == on) return;
+  detailLevelsEnabled_ = on;
+  updateDetailLevels();
+  if (window_) window_->update();
+}
+
+bool Viewer::hasDetailLevels(AssetId asset) const {
+  auto it = assets_.find(asset);
+  return it != assets_.end() && it->second.detailLevels;
+}
+
+int Viewer::pendingDetailLevels() const {
+  int n = 0;
+  for (const auto& [id, a] : assets_)
+    if (a.file && !a.detailLevels) ++n;
+  return n;
+}
+
+int Viewer::detailLevel(Entity e) const {
+  auto it = entities_.find(e);
+  return it == entities_.end() || it->second.detail.empty() ? 0 : it->second.detail[0].current;
+}
+
+int Viewer::detailLevelCount(Entity e) const {
+  auto it = entities_.find(e);
+  return it == entities_.end() || it->second.detail.empty() ? 0 : int(it->second.detail[0].errors.size());
+}
+
+qint64 Viewer::drawnTriangles() const {
+  qint64 n = 0;
+  for (const auto& [id, e] : entities_) {
+    if (!e.renderable || !isDrawn(id)) continue;
+    for (const DetailSet& d : e.detail)
+      if (d.current >= 0 && d.current < int(d.triangles.size())) n += d.triangles[size_t(d.current)];
+  }
+  return n;
 }
 
 std::vector<Entity> Viewer::entitiesOf(AssetId asset) const {
@@ -226,8 +376,6 @@ void Viewer::refreshVisibility(const EntityRec& e) {
   }
   if (e.renderable) {
     e.node->setProperty("visible", drawn);
-    for (const auto& m : e.models)
-      if (m) m->setProperty("pickable", drawn);
   } else {
     e.node->setProperty("visible", e.inScene);
   }

@@ -215,11 +215,21 @@ void Viewer::noteSceneMoved() {
     connect(restTimer_, &QTimer::timeout, this, [this] { cameraRested(); });
   }
   restTimer_->start(kRestDelayMs);
+  if (!moving_) {
+    moving_ = true;  // coarser levels while the camera moves
+    updateDetailLevels();
+  }
   if (!stepDown_ && motionCostsPasses()) applyStepDown(true);
 }
 
 void Viewer::cameraRested() {
-  if (!stepDown_ || !active_) return;
+  if (!active_) return;
+  if (moving_) {
+    moving_ = false;
+    updateDetailLevels();
+    if (!stepDown_ && window_) window_->update();
+  }
+  if (!stepDown_) return;
   applyStepDown(false);
   // The next frame synchronised from now on is the full-quality one.
   if (window_)

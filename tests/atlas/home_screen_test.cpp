@@ -12,6 +12,8 @@
 
 #include "app/atlas/search_index.h"
 #include "app/content/body_catalog.h"
+#include "app/content/course_catalog.h"
+#include "app/courses/course_store.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/content_testing.h"
 #include "app/content/detail_catalog.h"
@@ -170,6 +172,14 @@ TEST_F(HomeScreens, TodayPageListsTheRegionsAndMovementsAndKeepsItsCards) {
   ASSERT_TRUE(waitUntil([&] { return item("today_review") && item("today_review")->isVisible(); }));
   EXPECT_FALSE(item("today_review_shortcut")->isVisible());
 
+  // A learner's current course shows as a strip under the search.
+  EXPECT_FALSE(item("courseStrip")->isVisible());
+  ASSERT_TRUE(veltrisa::testing::waitFor(content::loadCourseCatalog()));
+  CourseStore::instance().setCourse(QStringLiteral("upper-limb"));
+  ASSERT_TRUE(waitUntil([&] { return item("courseStrip")->isVisible(); }));
+  EXPECT_EQ(item("courseStrip_title")->property("text").toString(), QStringLiteral("Upper limb"));
+  shot("today-en-course-strip");
+
   // The last muscle and a bookmark that names nothing known (the title still stands).
   const content::Muscle& m = *body.muscles().front();
   ReviewStore::instance().setLastOpened(m.id);
@@ -221,6 +231,7 @@ TEST_F(HomeScreens, TodayPageListsTheRegionsAndMovementsAndKeepsItsCards) {
   });
   NotesStore::instance().toggleBookmark("nothing-by-this-id");
   NotesStore::instance().toggleBookmark(m.id);
+  CourseStore::instance().setCourse(std::nullopt);
 }
 
 TEST_F(HomeScreens, SearchPageFollowsEveryKeystroke) {

@@ -100,6 +100,37 @@ TEST(BranchTree, TheBundledTreeLoads) {
   EXPECT_EQ(loadBranchTree(), tree) << "read once";
 }
 
+TEST(MusclePageContent, EveryBundledMuscleHasPalpationAndAClinicalNote) {
+  loadBundle();
+  QStringList missing;
+  for (const auto& m : content::BodyCatalog::instance()->muscles()) {
+    if (!m->palpation || m->palpation->trimmed().isEmpty()) missing << m->id + " palpation";
+    if (!m->clinical || m->clinical->trimmed().isEmpty()) missing << m->id + " clinical";
+  }
+  EXPECT_TRUE(missing.isEmpty()) << "the Clinical tab would say the notes are coming for: "
+                                 << missing.join(", ").toStdString();
+}
+
+TEST(BranchTree, EveryBundledVesselAndNerveHasADrawnNodeToTraceFrom) {
+  loadBundle();
+  resetBranchTree();
+  const BranchTree* tree = loadBranchTree();
+  ASSERT_NE(tree, nullptr);
+  const auto* body = content::BodyCatalog::instance();
+  QStringList untraced, undrawn;
+  for (const auto& s : content::StructureCatalog::instance()->structures()) {
+    if (s->system != "artery" && s->system != "vein" && s->system != "nerve") continue;
+    if (!tree->nodeForCard(s->id)) untraced << s->id;
+  }
+  for (const BranchNode* n : tree->nodes()) {
+    if (n->parts.isEmpty()) undrawn << n->id + " (no parts)";
+    for (const QString& part : n->parts)
+      if (!body->part(part)) undrawn << n->id + " " + part;
+  }
+  EXPECT_TRUE(untraced.isEmpty()) << "the trace button only tells the name of: " << untraced.join(", ").toStdString();
+  EXPECT_TRUE(undrawn.isEmpty()) << undrawn.join("\n").toStdString();
+}
+
 // ---------------------------------------------------------------- highlights
 
 TEST(RelationHighlight, BranchColoursRegionAndSide) {

@@ -164,6 +164,22 @@ TEST_F(ReferencePages, ShowIn3dLandsOnTheAtlasWithTheItem) {
   EXPECT_FALSE(lit->highlight->colours.empty()) << "the condition's parts are lit";
 }
 
+TEST_F(ReferencePages, ALandmarkRowOfTheBonePageShowsItOnTheModel) {
+  open("bone", "humerus");
+  QQuickItem* group = item("landmarkGroup_Proximal end");
+  ASSERT_NE(group, nullptr);
+  click(group);
+  QQuickItem* show = nullptr;
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return (show = item("landmark_show_Greater tubercle")) != nullptr; }));
+  click(show);
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; })) << "the page makes way for the atlas";
+  const auto request = AtlasFocus::instance().take();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->kind, AtlasFocusRequest::Kind::bone);
+  EXPECT_EQ(request->itemId, "humerus");
+  EXPECT_EQ(request->landmarkGroup.value_or(""), "Greater tubercle");
+}
+
 TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {
   open("muscle", "deltoid");
   QObject* state = top()->findChild<QObject*>("muscleState");
@@ -191,6 +207,40 @@ TEST_F(ReferencePages, TheNoteRoundTripAndTheReport) {
   closeAll();
 }
 
+TEST_F(ReferencePages, QuizMeAsksTheMuscleThenOthersOfItsRegion) {
+  open("muscle", "deltoid");
+  QObject* state = top()->findChild<QObject*>("muscleState");
+  ASSERT_NE(state, nullptr);
+  const content::BodyCatalog* body = content::BodyCatalog::instance();
+  QStringList expected{"muscle:deltoid"};
+  for (const content::Muscle* m : body->musclesOfRegion("shoulder"))
+    if (m->id != "deltoid" && expected.size() < 5) expected << "muscle:" + m->id;
+  click(item("muscle_quiz"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "humanQuizPage"; }, 10000));
+  EXPECT_EQ(top()->property("title").toString(), "Deltoid");
+  EXPECT_EQ(top()->property("itemKeys").toStringList(), expected) << "the muscle first, then four of its region";
+  EXPECT_EQ(top()->property("mode").toString(), "name");
+  QMetaObject::invokeMethod(top(), "close");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top()->objectName() == "musclePage"; }));
+  closeAll();
+}
+
+TEST_F(ReferencePages, TheBranchSheetWalksFromAVesselToItsBranchesAndBack) {
+  open("branches", "aorta");
+  EXPECT_EQ(textOf("branch_title"), "Branches of Aorta");
+  EXPECT_EQ(item("branch_none"), nullptr) << "the aorta has branches";
+  QQuickItem* coronary = item("branch_coronary_arteries");
+  ASSERT_NE(coronary, nullptr) << "the coronary arteries leave the aorta";
+  click(coronary);
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return textOf("branch_title") == "Branches of Coronary arteries"; }));
+  EXPECT_NE(item("branch_none"), nullptr) << "a segment with nothing below says so";
+  const auto lit = AtlasFocus::instance().take();
+  ASSERT_TRUE(lit.has_value()) << "the chosen segment is lit on the atlas";
+  click(item("branch_aorta"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return textOf("branch_title") == "Branches of Aorta"; }));
+  closeAll();
+}
+
 // Pictures of every page type for a look by eye: set VELTRISA_SCREENSHOTS to a folder.
 TEST_F(ReferencePages, Screenshots) {
   const QString dir = qEnvironmentVariable("VELTRISA_SCREENSHOTS");
@@ -201,7 +251,8 @@ TEST_F(ReferencePages, Screenshots) {
     const char* id;
   } pages[]{{"muscle", "deltoid"},  {"bone", "humerus"},
             {"structure", "aorta"}, {"condition", "rotator_cuff_tendinopathy"},
-            {"landmark", "humerus/Greater tubercle"}, {"conditions", ""}, {"branches", "aorta"}};
+            {"landmark", "humerus/Greater tubercle"}, {"conditions", ""}, {"branches", "aorta"},
+            {"branches", "coronary_arteries"}, {"condition", "cubital_tunnel_syndrome"}};
   for (const char* lang : {"en", "ar", "ja"}) {
     ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString(lang)), 20000));
     for (const QSize size : {QSize(900, 600), QSize(1400, 900)}) {
@@ -209,7 +260,13 @@ TEST_F(ReferencePages, Screenshots) {
       for (const auto& p : pages) {
         open(p.route, p.id);
         QTest::qWait(150);
-        view.grabWindow().save(QString("%1/%2-%3-%4.png").arg(dir, p.route, lang).arg(size.width()));
+        const QString name = QString("%1-%2").arg(p.route, QString(p.id).section('/', 0, 0));
+        view.grabWindow().save(QString("%1/%2-%3-%4.png").arg(dir, name, lang).arg(size.width()));
+        if (QObject* muscle = top()->findChild<QObject*>("muscleState")) {
+          muscle->setProperty("tab", 2);  // the palpation and clinical notes
+          QTest::qWait(150);
+          view.grabWindow().save(QString("%1/%2-clinical-%3-%4.png").arg(dir, name, lang).arg(size.width()));
+        }
         closeAll();
       }
     }

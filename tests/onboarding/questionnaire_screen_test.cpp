@@ -4,6 +4,8 @@
 
 #include <QQuickView>
 
+#include "app/content/course_catalog.h"
+#include "app/courses/course_store.h"
 #include "app/onboarding/daily_reminder.h"
 #include "app/onboarding/onboarding_flow_state.h"
 #include "app/onboarding/settings_page_state.h"
@@ -36,6 +38,8 @@ class QuestionnaireScreen : public ::testing::TestWithParam<std::tuple<const cha
     prefs::setOpener([] { return std::make_shared<prefs::MemoryPreferenceStore>(); });
     OnboardingProfile::install(new OnboardingProfile());
     NotesStore::install(new NotesStore());
+    CourseStore::install(new CourseStore());
+    ASSERT_TRUE(veltrisa::testing::waitFor(content::loadCourseCatalog()));
     ReminderService::instance().resetForTesting();
     ReminderService::instance().setBackend({std::make_shared<AnsweringNotifier>(), nullptr, {}, {}});
     LanguageSettings::setDeviceLocales([] { return QStringList{"en-GB"}; });
@@ -68,11 +72,26 @@ TEST_P(QuestionnaireScreen, ALearnerAnswersEveryStep) {
   EXPECT_EQ(findItem(root, "flow_progress")->isVisible(), false);
   flow->next();
   flow->chooseIntent(int(AppIntent::learn));
-  EXPECT_EQ(flow->stepCount(), 7);
+  EXPECT_EQ(flow->stepCount(), 8);
   shot(QStringLiteral("intent"));
   flow->next();
   flow->chooseRole(int(LearnerRole::physioStudent));
   shot(QStringLiteral("role"));
+  flow->next();
+  // The course step: the role's courses first; a tap makes one the current course, a second
+  // tap on it clears it again.
+  EXPECT_EQ(flow->currentStepName(), QStringLiteral("course"));
+  QTest::qWait(300);
+  QQuickItem* medicine = findItem(root, "course_option_medicine");
+  ASSERT_TRUE(medicine);
+  const QPoint at = medicine->mapToScene({20, 20}).toPoint();
+  QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+  EXPECT_EQ(CourseStore::instance().course(), std::optional<QString>(QStringLiteral("medicine")));
+  shot(QStringLiteral("course"));
+  QTest::mouseClick(&view, Qt::LeftButton, {}, findItem(root, "course_option_medicine")->mapToScene({20, 20}).toPoint());
+  EXPECT_EQ(CourseStore::instance().course(), std::nullopt);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, findItem(root, "course_option_medicine")->mapToScene({20, 20}).toPoint());
+  EXPECT_EQ(CourseStore::instance().course(), std::optional<QString>(QStringLiteral("medicine")));
   flow->next();
   EXPECT_EQ(flow->currentStepName(), QStringLiteral("focus"));
   shot(QStringLiteral("focus"));

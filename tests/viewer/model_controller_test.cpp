@@ -2,6 +2,7 @@
 // by system, peel and side, the release of hidden systems' files, bounds, matrices, picks.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -242,6 +243,31 @@ TEST_F(SceneFixture, ThePickedDepthUnprojectsOntoThePart) {
   const auto b = *c->partBounds(QStringLiteral("pectoral_right"));
   for (double v : {p.x - b.min.x, b.max.x - p.x, p.y - b.min.y, b.max.y - p.y, p.z - b.min.z, b.max.z - p.z})
     EXPECT_GE(v, -0.01);
+}
+
+}  // namespace
+}  // namespace veltrisa
+
+namespace veltrisa {
+namespace {
+
+TEST_F(SceneFixture, TheLoadingBarMovesByTheBytesOfTheFilesBuilt) {
+  ModelController* c = make({false, Limb::trunk, false}, {BodySystem::bone});
+  ASSERT_EQ(c->loadedAssets(), QStringList{"trunk"});
+  std::vector<std::optional<double>> progress;
+  QObject context;
+  QObject::connect(c, &ModelController::loadProgressChanged, &context, [&] { progress.push_back(c->loadProgress()); });
+  ASSERT_TRUE(testing::waitFor(c->loadParts({QStringLiteral("trunk_artery"), QStringLiteral("upper_limb")})));
+  ASSERT_EQ(c->loadedAssets().size(), 3);
+  const double trunk = double(QFileInfo(dir.filePath("model/trunk_artery.glb")).size());
+  const double arm = double(QFileInfo(dir.filePath("model/upper_limb.glb")).size());
+  ASSERT_NE(trunk, arm);
+  // From the start, through the first file's share of the bytes, to the end.
+  ASSERT_EQ(progress.size(), 4u);
+  EXPECT_EQ(progress[0], 0.02);
+  EXPECT_NEAR(progress[1].value_or(-1), trunk / (trunk + arm), 1e-9);  // built in the order asked
+  EXPECT_EQ(progress[2], 1.0);
+  EXPECT_EQ(progress[3], std::nullopt);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ import argparse, collections, json, os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import muscles_data, bones_data, structures_data, other_data, courses_data  # noqa: E402
+import muscles_data, muscle_notes, bones_data, structures_data, other_data, courses_data  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(ROOT, "assets", "content")
@@ -85,8 +85,9 @@ def muscles_doc():
         extra = m[11] if len(m) > 11 else {}
         rec = {"id": id, "name": name, "latin": latin, "region": region, "view": view, "match": match, "origin": origin,
                "insertion": insertion, "action": action, "nerve": nerve, "blood": blood}
+        notes = muscle_notes.N.get(id, {})
         for k in ("palpation", "clinical", "stretch", "strengthen"):
-            rec[k] = extra.get(k)
+            rec[k] = extra.get(k) or notes.get(k)
         muscles.append(rec)
     movements = []
     for mv in muscles_data.MOV:
@@ -188,10 +189,11 @@ def branches_doc(names, systems):
     by_name = collections.defaultdict(list)
     for e, n in names.items():
         by_name[n.lower()].append(e)
+    known = model_part_ids()  # a node lists only parts the models draw
     nodes = []
     for id, name, system, side, parents, card, words in other_data.BRANCHES:
         parts = sorted({e for w in words for n, es in by_name.items() if n == w or (w == "aorta" and n.endswith("aorta")) or (w == "celiac" and "celiac" in n and "trunk" not in n)
-                        for e in es})
+                        for e in es if known is None or e in known})
         nodes.append({"id": id, "name": name, "system": system, "side": side, "parents": parents, "card": card, "parts": parts})
     return {"nodes": nodes}
 

@@ -11,8 +11,9 @@ The sources, one per language option code, live in tools/content/i18n/:
 Keys are the content's term keys ("muscle:deltoid", "bone:femur", "movement:elbow_flexion",
 "nerve:radial_nerve", "detail:heart_left_atrium", "detailmodel:heart") and, for content that
 the app translates by its English text, keys of this tool that stand for that text:
-"region:<id>", "group:<structure group>", "landmark:<bone>:<name>", "branch:<system>:<id>",
-"condition:<id>", "area:<name>", "animal:<id>", "species:<id>", "detailgroup:<model>:<id>".
+"region:<id>", "group:<structure group>", "landmark:<bone>:<name>", "landmarkgroup:<bone landmark group>", "branch:<system>:<id>",
+"condition:<id>", "area:<name>", "animal:<id>", "species:<id>", "detailgroup:<model>:<id>",
+"course:<id>" (a course's title).
 The tables store names by term key, search words by term key, and texts by the first 12 hex
 digits of the SHA-1 of the English text. tools/content/i18n/en.terms lists every key with its
 English name (and Latin name): the reference the other files translate; --reference
@@ -86,11 +87,18 @@ def inventory():
         if card and card["name"].lower() == n["name"].lower():
             continue  # shown by the structure's own name
         add(Item("branch:" + n["system"] + ":" + n["id"], n["name"], by_text=True))
+    for b in load("bones.json")["bones"]:
+        for lm in b.get("landmarks") or []:
+            if lm.get("group"):
+                add(Item("landmarkgroup:" + lm["group"], lm["group"], by_text=True))
     for lm in load("landmarks.json")["landmarks"]:
         add(Item("landmark:" + lm["bone"] + ":" + lm["name"], lm["name"], by_text=True))
         for p in lm["points"]:
             if p.get("label"):
                 add(Item("landmark:" + lm["bone"] + ":" + p["label"], p["label"], by_text=True))
+    for b in load("bones.json")["bones"]:  # the bone page's landmark rows
+        for lm in b.get("landmarks") or []:
+            add(Item("landmark:" + b["id"] + ":" + lm["name"], lm["name"], by_text=True))
     conditions = load("conditions.json")
     for a in conditions["areas"]:
         add(Item("area:" + a, a, by_text=True))
@@ -107,6 +115,8 @@ def inventory():
         add(Item("species:" + sp["id"], sp["name"], sp.get("latin"), by_text=True))
     for s in animals["structures"] + load("animals_extra.json")["structures"]:
         add(Item("animal:" + s["id"], s["title"], s.get("latin"), by_text=True))
+    for c in load("courses.json")["courses"]:
+        add(Item("course:" + c["id"], c["title"], by_text=True))
     return items
 
 

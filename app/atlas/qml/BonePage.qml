@@ -9,7 +9,7 @@ ReferencePageFrame {
     id: page
     objectName: "bonePage"
     property string itemId
-    BonePageState { id: state; itemId: page.itemId }
+    BonePageState { id: bone; objectName: "boneState"; itemId: page.itemId }
 
     component LandmarkRows: ColumnLayout {
         id: rows
@@ -57,7 +57,7 @@ ReferencePageFrame {
                     objectName: "landmark_show_" + modelData.landmark
                     visible: modelData.landmark.length > 0
                     text: "\u25CE  " + L10n.landmarkShowOnModel
-                    onClicked: state.showLandmarkOnModel(modelData.landmark)
+                    onClicked: bone.showLandmarkOnModel(modelData.landmark)
                 }
                 Rectangle {
                     visible: index < rows.items.length - 1
@@ -70,24 +70,24 @@ ReferencePageFrame {
         }
     }
 
-    ReferenceTitleRow { state: state }
+    ReferenceTitleRow { state: bone }
     Text {
         horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
-        text: state.description
+        text: bone.description
         color: Theme.ink
         font: Theme.font("bodyLarge")
         wrapMode: Text.WordWrap
     }
     SectionTitle { Layout.fillWidth: true; Layout.topMargin: 8; title: L10n.layerLandmarks }
     AppCard {
-        visible: state.ungroupedLandmarks.length > 0
+        visible: bone.ungroupedLandmarks.length > 0
         Layout.fillWidth: true
         implicitHeight: ungrouped.implicitHeight + 2 * padding
-        LandmarkRows { id: ungrouped; width: parent.width; items: state.ungroupedLandmarks }
+        LandmarkRows { id: ungrouped; width: parent.width; items: bone.ungroupedLandmarks }
     }
     Repeater {
-        model: state.landmarkGroups
+        model: bone.landmarkGroups
         AppCard {
             id: groupCard
             required property var modelData
@@ -119,30 +119,30 @@ ReferencePageFrame {
         horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
         Layout.fillWidth: true
-        text: state.pendingLandmarksNote
+        text: bone.pendingLandmarksNote
         color: Theme.slate
         font.family: Theme.fontFamily
         font.pixelSize: 12
         wrapMode: Text.WordWrap
     }
     SectionTitle { Layout.fillWidth: true; Layout.topMargin: 8; title: L10n.boneJoints }
-    BulletCard { objectName: "bone_articulations"; items: state.articulations }
-    SectionTitle { visible: state.musclePills.length > 0; Layout.fillWidth: true; Layout.topMargin: 8; title: state.musclesHeading }
-    PillFlow { objectName: "bone_muscles"; pills: state.musclePills }
-    RelatedConditionsSection { pills: state.relatedConditions }
+    BulletCard { objectName: "bone_articulations"; items: bone.articulations }
+    SectionTitle { visible: bone.musclePills.length > 0; Layout.fillWidth: true; Layout.topMargin: 8; title: bone.musclesHeading }
+    PillFlow { objectName: "bone_muscles"; pills: bone.musclePills }
+    RelatedConditionsSection { pills: bone.relatedConditions }
     PrimaryButton {
         objectName: "bone_showIn3d"
         Layout.fillWidth: true
         Layout.topMargin: 8
         text: L10n.cardShowIn3d
-        onClicked: state.showIn3d(false)
+        onClicked: bone.showIn3d(false)
     }
     OutlinedButton {
         objectName: "bone_isolate"
-        visible: state.musclePills.length > 0
+        visible: bone.musclePills.length > 0
         Layout.fillWidth: true
         text: L10n.attachmentsShow
-        onClicked: state.showIn3d(true)
+        onClicked: bone.showIn3d(true)
     }
-    ReportFooter { state: state }
+    ReportFooter { state: bone }
 }

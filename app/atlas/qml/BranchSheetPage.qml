@@ -10,13 +10,13 @@ ReferencePageFrame {
     objectName: "branchSheetPage"
     property string itemId
     closeOnAtlasRequest: false
-    BranchSheetState { id: state; itemId: page.itemId }
+    BranchSheetState { id: sheet; objectName: "branchSheetState"; itemId: page.itemId }
 
     Text {
         horizontalAlignment: Text.AlignLeft
         objectName: "branch_title"
         Layout.fillWidth: true
-        text: state.title
+        text: sheet.title
         color: Theme.ink
         font.family: Theme.fontFamily
         font.pixelSize: 19
@@ -26,7 +26,7 @@ ReferencePageFrame {
     Text {
         horizontalAlignment: Text.AlignLeft
         visible: text.length > 0
-        text: state.chainCaption
+        text: sheet.chainCaption
         color: Theme.slate
         font.family: Theme.fontFamily
         font.pixelSize: 12
@@ -34,7 +34,7 @@ ReferencePageFrame {
         font.letterSpacing: 0.6
     }
     Repeater {
-        model: state.rows
+        model: sheet.rows
         ColumnLayout {
             id: branchRow
             required property var modelData
@@ -55,7 +55,7 @@ ReferencePageFrame {
                 Layout.fillWidth: true
                 enabled: !branchRow.current
                 implicitHeight: rowContent.implicitHeight + 18
-                onClicked: state.choose(branchRow.modelData.nodeId)
+                onClicked: sheet.choose(branchRow.modelData.nodeId)
                 contentItem: RowLayout {
                     id: rowContent
                     spacing: 8
@@ -81,7 +81,7 @@ ReferencePageFrame {
                         Text {
                             horizontalAlignment: Text.AlignLeft
                             visible: branchRow.modelData.notDrawn
-                            text: state.notDrawnNote
+                            text: sheet.notDrawnNote
                             color: Theme.slate
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
@@ -90,11 +90,12 @@ ReferencePageFrame {
                 }
             }
             Text {
+                objectName: "branch_none"
                 horizontalAlignment: Text.AlignLeft
-                visible: branchRow.current && state.noBranches
+                visible: branchRow.current && sheet.noBranches
                 Layout.topMargin: 8
                 Layout.bottomMargin: 8
-                text: state.noBranchesText
+                text: sheet.noBranchesText
                 color: Theme.slate
                 font.family: Theme.fontFamily
                 font.pixelSize: 13

@@ -110,10 +110,10 @@ ReferencePageFrame {
         }
         OutlinedButton {
             objectName: "muscle_quiz"
-            visible: ScreenRoutes.routeUrl("human-quiz").toString().length > 0
+            visible: state.quizAvailable
             Layout.fillWidth: true
             text: L10n.quizMe
-            onClicked: RootNavigator.pushRoute("human-quiz", {"itemId": state.itemId})
+            onClicked: state.startQuiz()
         }
     }
     OutlinedButton {

@@ -94,6 +94,10 @@ Rectangle {
                     }
                 }
 
+                CourseStrip {
+                    Layout.fillWidth: true
+                }
+
                 ReviewDueCard {
                     objectName: "today_review"
                     visible: today.learnerWithGoal

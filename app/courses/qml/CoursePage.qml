@@ -13,6 +13,8 @@ Rectangle {
     Keys.onEscapePressed: page.closed(undefined)
 
     CoursePageState { id: state; courseId: page.courseId }
+    // Rows of a repeater reach the state through the page: inside a row "state" is the row's own property.
+    function openUnit(row) { state.openUnit(row) }
 
     CoursePageBar {
         id: bar
@@ -23,7 +25,18 @@ Rectangle {
         onBack: page.closed(undefined)
         onAction: state.changeCourse()
     }
+    AnimalContentGate {
+        id: gate
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        courseId: page.courseId
+        // The animal entries exist once their content has loaded.
+        onOpenChanged: if (open) state.rebuild()
+    }
     MaxWidthBox {
+        visible: gate.open
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -108,7 +121,7 @@ Rectangle {
                         objectName: "course_unit_" + model.unitId
                         Layout.fillWidth: true
                         tappable: true
-                        onTapped: state.openUnit(index)
+                        onTapped: page.openUnit(index)
                         RowLayout {
                             width: parent.width
                             spacing: 12

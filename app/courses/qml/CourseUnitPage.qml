@@ -15,6 +15,8 @@ Rectangle {
     Keys.onEscapePressed: page.closed(undefined)
 
     CourseUnitState { id: state; courseId: page.courseId; unitId: page.unitId }
+    // Rows of a repeater reach the state through the page: inside a row "state" is the row's own property.
+    function openEntry(row) { state.openEntry(row) }
 
     function modeLabel(m) {
         return m === "find" ? L10n.quizModeFindIt : (m === "type" ? L10n.quizModeTypeIt : L10n.quizModeNameIt)
@@ -27,7 +29,18 @@ Rectangle {
         title: state.courseTitle
         onBack: page.closed(undefined)
     }
+    AnimalContentGate {
+        id: gate
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        courseId: page.courseId
+        // The animal entries exist once their content has loaded.
+        onOpenChanged: if (open) state.rebuild()
+    }
     MaxWidthBox {
+        visible: gate.open
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -283,7 +296,7 @@ Rectangle {
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: state.openEntry(rowLoader.index)
+                                    onClicked: page.openEntry(rowLoader.index)
                                 }
                             }
                         }

@@ -186,20 +186,13 @@ Rectangle {
         StepPage {
             objectName: "step_course"
             title: L10n.onboardingStudyingForACourse
-            text: L10n.coursePickerIntro
+            text: L10n.courseChooseHint
             primaryLabel: flow.course < 0 ? L10n.onboardingSkipThisQuestion : L10n.tourContinue
             onPrimary: flow.next()
-            Repeater {
-                model: flow.courseTitles
-                delegate: OptionCard {
-                    required property string modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    title: modelData
-                    iconName: "menu_book"
-                    selected: flow.course === index
-                    onTapped: flow.chooseCourse(index)
-                }
+            CoursePicker {
+                Layout.fillWidth: true
+                offerNone: false
+                onChosen: (courseId) => flow.chooseCourseId(courseId)
             }
         }
     }

@@ -228,13 +228,7 @@ Rectangle {
             Section {
                 visible: settings.courseShown
                 header: L10n.courseYourCourse
-                SettingsRow {
-                    Layout.fillWidth: true
-                    iconName: "menu_book"
-                    title: L10n.courseYourCourse
-                    subtitle: L10n.coursePickerIntro
-                    onTapped: settings.openRoute("course-picker")
-                }
+                CourseSettingRow { Layout.fillWidth: true }
             }
             Section {
                 header: L10n.settingsHelpSection

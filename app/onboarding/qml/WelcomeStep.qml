@@ -7,8 +7,16 @@ Item {
     id: welcome
     property string pictureBase
     signal started()
-    property bool showSystems: false
-    Timer { interval: 3200; running: welcome.visible; repeat: true; onTriggered: welcome.showSystems = !welcome.showSystems }
+    property bool swapped: false
+    // With reduced motion the first picture stays.
+    readonly property bool showSystems: swapped && !IntroMotion.reduced
+    Timer {
+        interval: 3200
+        running: welcome.visible && !IntroMotion.reduced
+        repeat: true
+        onTriggered: welcome.swapped = !welcome.swapped
+        onRunningChanged: if (!running) welcome.swapped = false
+    }
 
     Item {
         id: pictures

@@ -1,0 +1,35 @@
+#pragma once
+// Coarser levels of a part's mesh, made on a worker thread once its file is read, and the
+// rule that picks the level a part is drawn with. A level only ever replaces what the
+// renderer draws: picking and hit points keep using the full mesh.
+#include <vector>
+
+#include "platform/render/gltf_io.h"
+
+namespace veltrisa::render {
+
+struct DetailLevel {
+  MeshPrimitive mesh;        // compact: only the vertices its triangles use
+  double worldError = 0;     // the largest deviation from the full surface, in mesh units
+};
+
+// Meshes under this many triangles are drawn as they are.
+inline constexpr int kMinTrianglesForLevels = 400;
+
+// The coarser levels of one primitive, finer first (none for a small mesh, or when the
+// simplifier cannot reduce it by a useful amount). Bounds and material are the full mesh's.
+std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full);
+
+// The levels of every primitive of every node of a file: [node][primitive][level].
+using FileDetailLevels = std::vector<std::vector<std::vector<DetailLevel>>>;
+FileDetailLevels makeDetailLevels(const MeshFile& file);
+
+// The level to draw: 0 is the full mesh, k the k-th coarser level. A level is good enough
+// when its error seen from `distance` (world units from the eye to the nearest point of the
+// part's bounds; zero or less when the eye is inside them) spans at most `maxPixels` on a
+// viewport `viewportHeight` pixels tall under the vertical field of view `fovY` (radians).
+// `errorScale` turns mesh units into world units (the part's world scale).
+int chooseDetailLevel(const std::vector<double>& levelErrors, double errorScale, double distance,
+                      double viewportHeight, double fovY, double maxPixels);
+
+}  // namespace veltrisa::render
