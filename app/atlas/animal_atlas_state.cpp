@@ -591,4 +591,97 @@ void AnimalStructurePageState::reportError() {
   sendContentErrorReport(r);
 }
 
+// ---------------------------------------------------------------- the disease page
+
+AnimalConditionPageState::AnimalConditionPageState(QObject* parent) : QObject(parent) {
+  connect(&L10n::instance(), &L10n::changed, this, &AnimalConditionPageState::changed);
+  connect(&ContentI18n::instance(), &ContentI18n::changed, this, &AnimalConditionPageState::changed);
+}
+
+void AnimalConditionPageState::setArticleId(const QString& id) {
+  if (id == id_) return;
+  id_ = id;
+  emit changed();
+}
+
+void AnimalConditionPageState::setSpeciesId(const QString& id) {
+  if (id == species_) return;
+  species_ = id;
+  emit changed();
+}
+
+const content::AnimalArticle* AnimalConditionPageState::article() const {
+  const content::AnimalContent* c = content::AnimalContent::loaded();
+  return c ? c->articleById(id_) : nullptr;
+}
+
+QString AnimalConditionPageState::header() const {
+  const auto* a = article();
+  if (!a) return {};
+  const content::AnimalContent* c = content::AnimalContent::loaded();
+  QStringList names;
+  for (const QString& sp : a->species) {
+    const content::AnimalSpecies* s = c->speciesById(sp);
+    names << (s ? termName(s->name) : sp);
+  }
+  QString out = catalogOf()->animalDiseaseLabel() + QStringLiteral(" · ") + names.join(QStringLiteral(", "));
+  const QString category = ContentI18n::instance().translateText(a->category);
+  if (!category.isEmpty()) out += QStringLiteral(" · ") + category;
+  return out;
+}
+
+QString AnimalConditionPageState::title() const {
+  const auto* a = article();
+  return a ? termName(a->title) : QString();
+}
+
+QString AnimalConditionPageState::summary() const {
+  const auto* a = article();
+  return a ? inlineMarkupHtml(termName(a->summary)) : QString();
+}
+
+QVariantList AnimalConditionPageState::keyPoints() const {
+  QVariantList out;
+  if (const auto* a = article())
+    for (const QString& k : a->keyPoints) out << articleBlockValue(QStringLiteral("- ") + ContentI18n::instance().translateText(k));
+  return out;
+}
+
+QVariantList AnimalConditionPageState::sections() const {
+  QVariantList out;
+  if (const auto* a = article())
+    for (const auto& sec : a->sections) {
+      QVariantList blocks;
+      for (const QString& b : sec.blocks) blocks << articleBlockValue(ContentI18n::instance().translateText(b));
+      out << QVariantMap{{QStringLiteral("title"), termName(sec.title)}, {QStringLiteral("blocks"), blocks}};
+    }
+  return out;
+}
+
+QVariantList AnimalConditionPageState::structures() const {
+  QVariantList out;
+  const auto* a = article();
+  if (!a) return out;
+  const content::AnimalContent* c = content::AnimalContent::loaded();
+  for (const QString& id : a->structures)
+    if (const auto* s = c->structureById(id); s && (s->species == species_ || a->species.size() == 1))
+      out << QVariantMap{{QStringLiteral("id"), s->id}, {QStringLiteral("title"), termName(s->title)}};
+  return out;
+}
+
+QVariantList AnimalConditionPageState::references() const {
+  QVariantList out;
+  if (const auto* a = article())
+    for (const QString& r : a->references) out << articleBlockValue(QStringLiteral("- ") + r);
+  return out;
+}
+
+QString AnimalConditionPageState::credit() const {
+  const CatalogRef l = catalogOf();
+  // The bundled articles are written for this app.
+  QString out = l->sourceOwnTextCredit();
+  if (ContentI18n::instance().lang() != QLatin1String("en")) out += QLatin1Char(' ') + l->sourceMachineTranslated();
+  return out;
+}
+
 }  // namespace veltrisa

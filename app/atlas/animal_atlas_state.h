@@ -180,6 +180,7 @@ class AnimalStructurePageState : public QObject {
   Q_PROPERTY(QString credit READ credit NOTIFY changed)
   Q_PROPERTY(bool bookmarked READ bookmarked NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
+  Q_PROPERTY(QString speciesId READ speciesId NOTIFY changed)
  public:
   explicit AnimalStructurePageState(QObject* parent = nullptr);
   QString structureId() const { return id_; }
@@ -202,6 +203,7 @@ class AnimalStructurePageState : public QObject {
   QString credit() const;
   bool bookmarked() const;
   QString note() const;
+  QString speciesId() const { return structure() ? structure()->species : QString(); }
   Q_INVOKABLE void toggleBookmark();
   Q_INVOKABLE void setNote(const QString& text);
   Q_INVOKABLE void reportError();
@@ -211,6 +213,45 @@ class AnimalStructurePageState : public QObject {
 
  private:
   QString id_;
+};
+
+// The page of one disease article, for the species the learner came from.
+class AnimalConditionPageState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString articleId READ articleId WRITE setArticleId NOTIFY changed)
+  Q_PROPERTY(QString speciesId READ speciesId WRITE setSpeciesId NOTIFY changed)
+  Q_PROPERTY(QString header READ header NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString summary READ summary NOTIFY changed)
+  Q_PROPERTY(QVariantList keyPoints READ keyPoints NOTIFY changed)
+  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  Q_PROPERTY(QVariantList structures READ structures NOTIFY changed)
+  Q_PROPERTY(QVariantList references READ references NOTIFY changed)
+  Q_PROPERTY(QString credit READ credit NOTIFY changed)
+ public:
+  explicit AnimalConditionPageState(QObject* parent = nullptr);
+  QString articleId() const { return id_; }
+  void setArticleId(const QString& id);
+  QString speciesId() const { return species_; }
+  void setSpeciesId(const QString& id);
+  const content::AnimalArticle* article() const;
+  QString header() const;
+  QString title() const;
+  QString summary() const;
+  QVariantList keyPoints() const;
+  QVariantList sections() const;
+  // The structures involved: those of the species the learner came from, or all of them
+  // when the article names one species.
+  QVariantList structures() const;
+  QVariantList references() const;
+  QString credit() const;
+
+ signals:
+  void changed();
+
+ private:
+  QString id_, species_;
 };
 
 }  // namespace veltrisa

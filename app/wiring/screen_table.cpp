@@ -35,6 +35,7 @@ void installScreenTable() {
       {QStringLiteral("animal-atlas"), QStringLiteral("AnimalAtlasPage")},
       {QStringLiteral("animal-structure"), QStringLiteral("AnimalStructurePage")},
       {QStringLiteral("animal-quiz"), QStringLiteral("AnimalQuizPage")},
+      {QStringLiteral("animal-condition"), QStringLiteral("AnimalConditionPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown

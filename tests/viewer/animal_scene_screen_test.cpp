@@ -15,6 +15,7 @@
 #include "app/packs/pack_directory.h"
 #include "app/packs/pack_manifest.h"
 #include "app/packs/pack_store.h"
+#include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/screen_registry.h"
@@ -349,6 +350,8 @@ TEST_F(AnimalScene, BadSavedViewsAndPointVisits) {
   page.scene()->animator()->animateTo(OrbitPose{{0, 0.3, 0}, 1, 0.2, 1}, 0);
   QTest::qWait(1200);
   EXPECT_FALSE(viewMemory().get(animalViewKey(QStringLiteral("dog"))));
+  EXPECT_FALSE(page.atlas->pointMarkers().isEmpty()) << "the points are drawn on the skin";
+  win.grab().save(testing::screenshotPath(QStringLiteral("animal_dog_points.png")));
   const QVariantMap sheet = page.atlas->openPointSheet(points.front()->id);
   EXPECT_FALSE(sheet.value(QStringLiteral("title")).toString().isEmpty());
   // Points on at a deeper peel bring the skin back; off keeps the peel.
@@ -380,6 +383,82 @@ TEST_F(AnimalScene, Screenshots) {
     }
   }
   LanguageSettings::instance().chooseCode(QStringLiteral("en"));
+}
+
+}  // namespace
+}  // namespace veltrisa
+
+namespace veltrisa {
+namespace {
+
+// The structure page and the disease page of the bundled content, as a learner reads them.
+TEST(AnimalPages, StructurePageAndDiseasePage) {
+  ASSERT_FALSE(async::errorOf(content::animalContent()));
+  const content::AnimalContent& c = *content::AnimalContent::loaded();
+  AnimalStructurePageState femur;
+  femur.setStructureId(QStringLiteral("dog.skeletal.femur"));
+  ASSERT_TRUE(femur.valid());
+  EXPECT_TRUE(femur.header().startsWith(QStringLiteral("Dog · ")));
+  EXPECT_EQ(femur.title(), QStringLiteral("Femur"));
+  EXPECT_TRUE(femur.paired());
+  EXPECT_TRUE(femur.caution()) << "a schematic shape has the caution look";
+  EXPECT_EQ(femur.badge(), catalogOf()->animalFidelity(catalogOf()->sourceFidelityIllustrative().toLower()));
+  EXPECT_FALSE(femur.keyPoints().isEmpty());
+  EXPECT_TRUE(femur.credit().startsWith(catalogOf()->sourceOwnTextCredit()));
+  femur.setNote(QStringLiteral("feel the trochanter"));
+  EXPECT_EQ(femur.note(), QStringLiteral("feel the trochanter"));
+  femur.setNote(QStringLiteral("  "));
+  EXPECT_TRUE(femur.note().trimmed().isEmpty());
+  const bool was = femur.bookmarked();
+  femur.toggleBookmark();
+  EXPECT_NE(femur.bookmarked(), was);
+  femur.toggleBookmark();
+
+  // A disease of the femur lists the structures of the species the learner came from.
+  const QVariantList diseases = femur.conditions();
+  ASSERT_FALSE(diseases.isEmpty());
+  AnimalConditionPageState page;
+  page.setArticleId(diseases.front().toMap().value(QStringLiteral("id")).toString());
+  page.setSpeciesId(QStringLiteral("dog"));
+  EXPECT_FALSE(page.title().isEmpty());
+  EXPECT_TRUE(page.header().startsWith(catalogOf()->animalDiseaseLabel()));
+  for (const QVariant& s : page.structures())
+    EXPECT_EQ(c.structureById(s.toMap().value(QStringLiteral("id")).toString())->species, QStringLiteral("dog"));
+  EXPECT_FALSE(page.structures().isEmpty());
+
+  // Markup in article blocks: headings stay plain, bullets and paragraphs get bold and italics.
+  EXPECT_EQ(articleBlockValue(QStringLiteral("# **Title**")).value(QStringLiteral("kind")).toString(), QStringLiteral("heading"));
+  EXPECT_EQ(articleBlockValue(QStringLiteral("#Title")).value(QStringLiteral("kind")).toString(), QStringLiteral("paragraph"));
+  EXPECT_TRUE(articleBlockValue(QStringLiteral("- a **b**")).value(QStringLiteral("text")).toString().contains(QStringLiteral("<b>")));
+}
+
+}  // namespace
+}  // namespace veltrisa
+
+namespace veltrisa {
+namespace {
+
+TEST(AnimalPages, PagesLoadAndShowTheirTexts) {
+  Theme::loadBrandFont();
+  ASSERT_FALSE(async::errorOf(content::animalContent()));
+  struct Case { const char* qml; const char* titleItem; const char* shot; };
+  for (const Case& c : {Case{"AnimalStructurePage { structureId: \"dog.skeletal.femur\"; showIn3d: true }", "animalPageTitle", "animal_structure_page.png"},
+                        Case{"AnimalConditionPage { articleId: \"dog.hip_dysplasia\"; speciesId: \"dog\" }", "animalConditionTitle", "animal_condition_page.png"}}) {
+    testing::SceneWindow win(900, 700);
+    win.engine()->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent comp(win.engine());
+    comp.setData(QByteArray("import QtQuick\nimport Veltrisa.App\n") + c.qml + "\n", QUrl(QStringLiteral("qrc:/tests/AnimalPage.qml")));
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(comp.create()));
+    for (const auto& e : comp.errors()) ADD_FAILURE() << e.toString().toStdString();
+    ASSERT_TRUE(item);
+    item->setParentItem(win.host());
+    item->setSize(win.host()->size());
+    QQuickItem* title = testing::findItem(item.get(), QString::fromLatin1(c.titleItem));
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->property("text").toString().isEmpty());
+    QTest::qWait(100);
+    win.grab().save(testing::screenshotPath(QString::fromLatin1(c.shot)));
+  }
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ ReferencePageFrame {
         visible: text.length > 0
         text: pageState.fidelityNoteText
         wrapMode: Text.Wrap
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         font.family: Theme.fontFamily
         color: "#4A535E"
     }
@@ -146,6 +146,7 @@ ReferencePageFrame {
                 delegate: ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true
+                    TapHandler { onTapped: RootNavigator.pushRoute("animal-condition", {"articleId": modelData.id, "speciesId": pageState.speciesId}) }
                     Text { Layout.fillWidth: true; text: modelData.title; font.pixelSize: 15; font.weight: 600; font.family: Theme.fontFamily; color: "#15202B"; wrapMode: Text.Wrap }
                     Text { Layout.fillWidth: true; text: modelData.summary; textFormat: Text.StyledText; maximumLineCount: 4; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 13; font.family: Theme.fontFamily; color: "#4A535E" }
                 }

@@ -15,7 +15,7 @@ Rectangle {
     Text {
         id: label
         anchors.centerIn: parent
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         font.family: Theme.fontFamily
         color: badge.foreground
     }
