@@ -63,7 +63,8 @@ def capsule(a, b, r):
     u = [helper[1] * w[2] - helper[2] * w[1], helper[2] * w[0] - helper[0] * w[2], helper[0] * w[1] - helper[1] * w[0]]
     ul = math.sqrt(sum(c * c for c in u))
     u = [c / ul for c in u]
-    v = [w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2], w[0] * u[1] - w[1] * u[0]]
+    # (u, w, v) right-handed, as x, y, z of the unit sphere, so the faces stay outward.
+    v = [u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]]
     pos, nrm = [], []
     for s in unit:  # s[1] runs along the axis
         n = [s[0] * u[k] + s[1] * w[k] + s[2] * v[k] for k in range(3)]
@@ -150,9 +151,13 @@ def soft_plan(sp, k, tail, tail_r):
         return (x * k, y * k, z * k)
     s = {}
     skin = [ellipsoid(P(0.0, 0.42), (0.33 * k, 0.155 * k, 0.14 * k)),
-            capsule(P(-0.24, 0.48), P(-0.36, 0.57), 0.07 * k),
-            ellipsoid(P(-0.40, 0.60), (0.09 * k, 0.08 * k, 0.07 * k)),
-            capsule(P(-0.44, 0.58), P(-0.50, 0.565), 0.038 * k if sp == "dog" else 0.05 * k),
+            capsule(P(-0.22, 0.46), P(-0.36, 0.57), 0.078 * k),
+            ellipsoid(P(0.24, 0.445), (0.11 * k, 0.085 * k, 0.105 * k)),
+            # the cat's round head and short face over its own skull
+            ellipsoid(P(-0.40, 0.60), (0.09 * k, 0.08 * k, 0.07 * k)) if sp == "dog"
+            else ellipsoid((-0.205, 0.29, 0), (0.053, 0.048, 0.045)),
+            capsule(P(-0.44, 0.58), P(-0.50, 0.565), 0.038 * k) if sp == "dog"
+            else ellipsoid((-0.243, 0.28, 0), (0.026, 0.024, 0.027)),
             capsule(P(0.26, 0.46), tuple(c * k for c in tail), tail_r * k)]
     for z in (0.09, -0.09):
         skin += [capsule(P(-0.22, 0.42, z), P(-0.20, 0.22, z), 0.06 * k),
