@@ -36,6 +36,7 @@ void installScreenTable() {
       {QStringLiteral("animal-structure"), QStringLiteral("AnimalStructurePage")},
       {QStringLiteral("animal-quiz"), QStringLiteral("AnimalQuizPage")},
       {QStringLiteral("animal-condition"), QStringLiteral("AnimalConditionPage")},
+      {QStringLiteral("shared-view"), QStringLiteral("AtlasPage")},
       {QStringLiteral("assignments"), QStringLiteral("AssignmentsPage")},
       {QStringLiteral("assignment-composer"), QStringLiteral("AssignmentComposer")},
       {QStringLiteral("item-picker"), QStringLiteral("AssignmentItemPicker")},
