@@ -22,11 +22,14 @@ QFuture<void> pushHumanQuizRoute(const QString& title, const std::vector<StudyIt
   return ScreenLaunchers::startQuizForItems(QCoreApplication::instance(), title, refsOf(items), mode)
       .then([](const LaunchOutcome&) {});
 }
+// The animal quiz page of one species (the items are that species'); finishes when it closes.
+QFuture<void> pushAnimalQuizRoute(const QString& title, const QString&, const std::vector<StudyItem>& items, QuizMode mode) {
+  return pushHumanQuizRoute(title, items, mode);
+}
 }  // namespace
 
 QuizAttemptPages& QuizAttemptPages::instance() {
-  // The animal pages come with the animal quiz; until then an attempt ends after its human page.
-  static QuizAttemptPages pages{&pushHumanQuizRoute, {}, [] { return content::animalContent(); }};
+  static QuizAttemptPages pages{&pushHumanQuizRoute, &pushAnimalQuizRoute, [] { return content::animalContent(); }};
   return pages;
 }
 

@@ -4,6 +4,7 @@
 #include "app/content/body_catalog.h"
 #include "app/packs/pack_store.h"
 #include "platform/files/paths.h"
+#include "app/viewer/animal_viewer.h"
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/viewer_settings.h"
 
@@ -70,6 +71,11 @@ void installAtlasViewerEnvironment() {
   env.services.profile.listenQuality = [](QObject* context, std::function<void()> f) {
     return QObject::connect(&GraphicsQualitySetting::instance(), &GraphicsQualitySetting::changed, context, std::move(f));
   };
+  // The animal views read their species' files the same way and follow the same settings.
+  AnimalViewerEnvironment& animals = AnimalViewerEnvironment::instance();
+  animals.services.assetUri = env.services.assets.assetUri;
+  animals.services.hidesNode = [](const QString& n) { return SchoolModeStore::instance().hidesAnimalNode(n); };
+  animals.services.profile = env.services.profile;
 }
 
 }  // namespace veltrisa

@@ -4,8 +4,10 @@
 These are our own simple shapes, not scans: every structure of the animal records is one
 node made of a few ellipsoids, capsules or boxes placed where the structure lies, named by
 the mesh name the records use (a paired structure has a node per side, ending in _L or _R).
-Frame: metres, +Y up with the feet on y = 0, the head towards -X, the animal's left towards
-+Z. The cat is drawn from the same plan as the dog at about half its size, with its own
+The plans are drawn in metres with +Y up and the feet on y = 0, the head towards -X and the
+animal's left towards +Z; the files are written in the model frame of the records (the head
+towards -Z, the animal's left towards -X), a quarter turn about Y. The skin and the muscle
+groups follow one plan for both species, scaled to each. The cat is drawn from the same plan as the dog at about half its size, with its own
 proportions where they differ (shorter face, longer tail). Run by hand; outputs committed.
 
   tools/content/animal_models.py
@@ -17,9 +19,11 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(ROOT, "assets", "animals")
 sys.path.insert(0, HERE)
 import other_data  # noqa: E402
+import build_content  # noqa: E402
 
-BONE = (0.91, 0.86, 0.75)
-ORGAN = (0.78, 0.48, 0.42)
+def _rgb(hex_text):
+    v = int(hex_text.lstrip("#"), 16)
+    return ((v >> 16 & 255) / 255, (v >> 8 & 255) / 255, (v & 255) / 255)
 
 
 # ---- shapes: each returns (positions, normals, triangles) ---------------------------------
@@ -59,7 +63,8 @@ def capsule(a, b, r):
     u = [helper[1] * w[2] - helper[2] * w[1], helper[2] * w[0] - helper[0] * w[2], helper[0] * w[1] - helper[1] * w[0]]
     ul = math.sqrt(sum(c * c for c in u))
     u = [c / ul for c in u]
-    v = [w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2], w[0] * u[1] - w[1] * u[0]]
+    # (u, w, v) right-handed, as x, y, z of the unit sphere, so the faces stay outward.
+    v = [u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]]
     pos, nrm = [], []
     for s in unit:  # s[1] runs along the axis
         n = [s[0] * u[k] + s[1] * w[k] + s[2] * v[k] for k in range(3)]
@@ -126,10 +131,64 @@ def dog_plan():
         s[f"dog_femur_{side}"] = capsule((0.28, 0.41, z(0.08)), (0.21, 0.24, z(0.08)), 0.02)
         s[f"dog_tibia_fibula_{side}"] = capsule((0.21, 0.23, z(0.08)), (0.30, 0.06, z(0.08)), 0.015)
         s[f"dog_lungs_{side}"] = ellipsoid((-0.10, 0.38, z(0.055)), (0.12, 0.085, 0.05))
+    s["dog_mandible"] = merge(capsule((-0.37, 0.55, 0.03), (-0.48, 0.545, 0.012), 0.011),
+                              capsule((-0.37, 0.55, -0.03), (-0.48, 0.545, -0.012), 0.011))
+    s["dog_ribs"] = ribs("dog", 1.0, -0.22, 0.06, 0.48, 0.29, 0.10)
+    s["dog_skeletal_os-penis"] = capsule((0.12, 0.275, 0), (0.18, 0.265, 0), 0.006)
+    for side in "LR":
+        s[f"dog_kidneys_{side}"] = ellipsoid((0.10 if side == "L" else 0.085, 0.43, side_z(0.04, side)), (0.03, 0.02, 0.018))
+    s["dog_intestines"] = ellipsoid((0.13, 0.36, 0), (0.09, 0.06, 0.07))
     s["dog_heart"] = ellipsoid((-0.19, 0.31, 0.01), (0.045, 0.06, 0.04))
     s["dog_liver"] = ellipsoid((0.02, 0.35, -0.01), (0.035, 0.08, 0.09))
     s["dog_stomach"] = ellipsoid((0.07, 0.35, 0.045), (0.06, 0.045, 0.04))
     return s
+
+
+def soft_plan(sp, k, tail, tail_r):
+    """The skin and the muscle groups of a dog-shaped body scaled by k (the dog is 1); `tail`
+    is the tail's tip in dog units."""
+    def P(x, y, z=0.0):
+        return (x * k, y * k, z * k)
+    s = {}
+    skin = [ellipsoid(P(0.0, 0.42), (0.33 * k, 0.155 * k, 0.14 * k)),
+            capsule(P(-0.22, 0.46), P(-0.36, 0.57), 0.078 * k),
+            ellipsoid(P(0.24, 0.445), (0.11 * k, 0.085 * k, 0.105 * k)),
+            # the cat's round head and short face over its own skull
+            ellipsoid(P(-0.40, 0.60), (0.09 * k, 0.08 * k, 0.07 * k)) if sp == "dog"
+            else ellipsoid((-0.205, 0.29, 0), (0.053, 0.048, 0.045)),
+            capsule(P(-0.44, 0.58), P(-0.50, 0.565), 0.038 * k) if sp == "dog"
+            else ellipsoid((-0.243, 0.28, 0), (0.026, 0.024, 0.027)),
+            capsule(P(0.26, 0.46), tuple(c * k for c in tail), tail_r * k)]
+    for z in (0.09, -0.09):
+        skin += [capsule(P(-0.22, 0.42, z), P(-0.20, 0.22, z), 0.06 * k),
+                 capsule(P(-0.20, 0.22, z * 0.95), P(-0.20, 0.025, z * 0.95), 0.034 * k),
+                 capsule(P(0.26, 0.42, z * 0.9), P(0.22, 0.24, z * 0.9), 0.072 * k),
+                 capsule(P(0.22, 0.24, z * 0.9), P(0.30, 0.025, z * 0.9), 0.032 * k)]
+    s[f"{sp}_skin"] = merge(*skin)
+    for side in "LR":
+        z = (lambda v: v) if side == "L" else (lambda v: -v)
+        s[f"{sp}_masseter_{side}"] = ellipsoid(P(-0.415, 0.572, z(0.047)), (0.035 * k, 0.03 * k, 0.016 * k))
+        s[f"{sp}_brachiocephalicus_{side}"] = capsule(P(-0.36, 0.56, z(0.05)), P(-0.235, 0.40, z(0.088)), 0.024 * k)
+        s[f"{sp}_triceps_brachii_{side}"] = ellipsoid(P(-0.205, 0.345, z(0.093)), (0.045 * k, 0.06 * k, 0.03 * k))
+        s[f"{sp}_latissimus_dorsi_{side}"] = ellipsoid(P(-0.10, 0.465, z(0.075)), (0.12 * k, 0.055 * k, 0.028 * k))
+        s[f"{sp}_epaxial_{side}"] = capsule(P(-0.22, 0.515, z(0.028)), P(0.26, 0.49, z(0.028)), 0.028 * k)
+        s[f"{sp}_external_oblique_{side}"] = ellipsoid(P(0.06, 0.375, z(0.08)), (0.13 * k, 0.07 * k, 0.022 * k))
+        s[f"{sp}_gluteals_{side}"] = ellipsoid(P(0.25, 0.455, z(0.065)), (0.055 * k, 0.038 * k, 0.028 * k))
+        s[f"{sp}_quadriceps_femoris_{side}"] = capsule(P(0.235, 0.40, z(0.095)), P(0.195, 0.265, z(0.095)), 0.03 * k)
+        s[f"{sp}_biceps_femoris_{side}"] = capsule(P(0.295, 0.41, z(0.092)), P(0.245, 0.255, z(0.092)), 0.032 * k)
+    return s
+
+
+def ribs(sp, k, front, back, top, belly, half_width):
+    """The rib cage: eight hoops of two arcs each, one mesh."""
+    parts = []
+    for i in range(8):
+        x = (front + (back - front) * i / 7) * k
+        w = half_width * k * (0.8 + 0.25 * math.sin(math.pi * i / 7))
+        for sz in (1, -1):
+            parts += [capsule((x, top * k, sz * 0.02 * k), (x + 0.02 * k, (top + belly) / 2 * k, sz * w), 0.0055 * k),
+                      capsule((x + 0.02 * k, (top + belly) / 2 * k, sz * w), (x + 0.045 * k, belly * k, sz * 0.02 * k), 0.0055 * k)]
+    return merge(*parts)
 
 
 def cat_plan():
@@ -152,6 +211,12 @@ def cat_plan():
         s[f"cat_lungs_{side}"] = ellipsoid((-0.05, 0.19, z(0.027)), (0.06, 0.042, 0.025))
         s[f"cat_kidneys_{side}"] = ellipsoid((0.05 if side == "L" else 0.04, 0.19, z(0.025)), (0.02, 0.012, 0.013))
     s["cat_heart"] = ellipsoid((-0.095, 0.16, 0.005), (0.022, 0.03, 0.02))
+    s["cat_mandible"] = merge(capsule((-0.19, 0.27, 0.016), (-0.245, 0.268, 0.007), 0.0055),
+                              capsule((-0.19, 0.27, -0.016), (-0.245, 0.268, -0.007), 0.0055))
+    s["cat_ribs"] = ribs("cat", 0.5, -0.22, 0.06, 0.48, 0.29, 0.10)
+    s["cat_liver"] = ellipsoid((0.01, 0.175, -0.005), (0.018, 0.04, 0.045))
+    s["cat_stomach"] = ellipsoid((0.035, 0.175, 0.022), (0.03, 0.022, 0.02))
+    s["cat_intestines"] = ellipsoid((0.065, 0.18, 0), (0.045, 0.03, 0.035))
     return s
 
 
@@ -197,22 +262,33 @@ def write_glb(path, nodes, colour):
 
 
 def main():
-    plans = {"dog": dog_plan(), "cat": cat_plan()}
+    plans = {"dog": {**dog_plan(), **soft_plan("dog", 1.0, (0.49, 0.33, 0), 0.02)},
+             "cat": {**cat_plan(), **soft_plan("cat", 0.5, (0.53, 0.60, 0), 0.014)}}
     os.makedirs(OUT, exist_ok=True)
     for species in other_data.SPECIES:
         plan = plans[species["id"]]
         for system in species["systems"]:
             structures = [s for s in other_data.ANIMAL_STRUCTURES if s[0] == species["id"] and f"{s[0]}.{s[1]}" == system["id"]]
             nodes = []
-            for sp, _, key, *_rest in structures:
-                paired = _rest[3]
-                for mesh in ([f"{sp}_{key}_L", f"{sp}_{key}_R"] if paired else [f"{sp}_{key}"]):
+            for sp, _, key, _t, _l, _r, paired, _s, *more in structures:
+                for mesh in build_content.animal_meshes(sp, key, paired, *more):
                     if mesh not in plan:
                         raise SystemExit(f"no schematic shape for {mesh}")
                     nodes.append((mesh, plan[mesh]))
             path = os.path.join(ROOT, system["asset"])
-            write_glb(path, nodes, BONE if system["slug"] == "skeletal" else ORGAN)
+            write_glb(path, [(name, to_model_frame(shape)) for name, shape in nodes], _rgb(system["colour"]))
             print(f"{system['asset']}: {len(nodes)} nodes, {os.path.getsize(path)} bytes")
+    main_doc, extra, points = build_content.animals_docs()
+    build_content.write("animals.json", main_doc)
+    build_content.write("animals_extra.json", extra)
+    build_content.write("animal_points.json", points)
+
+
+def to_model_frame(shape):
+    """A quarter turn about Y: (x, y, z) of the plan becomes (-z, y, x)."""
+    pos, nrm, tris = shape
+    turn = lambda v: (-v[2], v[1], v[0])  # noqa: E731
+    return [turn(p) for p in pos], [turn(n) for n in nrm], tris
 
 
 if __name__ == "__main__":

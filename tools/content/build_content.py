@@ -296,16 +296,28 @@ def branches_doc(names, systems):
     return {"nodes": nodes}
 
 
+def animal_meshes(sp, key, paired, override=None):
+    if override:
+        return [override]
+    return [f"{sp}_{key}_L", f"{sp}_{key}_R"] if paired else [f"{sp}_{key}"]
+
+
+def to_model_frame(p):
+    """Plan coordinates (head towards -x, left towards +z) to the model frame (head towards -z,
+    left towards -x)."""
+    return [round(-p[2], 4), p[1], round(p[0], 4)]
+
+
 def animals_docs():
     structures = []
-    for sp, system, key, title, latin, region, paired, summary in other_data.ANIMAL_STRUCTURES:
+    for sp, system, key, title, latin, region, paired, summary, *more in other_data.ANIMAL_STRUCTURES:
         sid = f"{sp}.{system}.{key}"
         pathologies = [a["id"] for a in other_data.ANIMAL_ARTICLES if sid in a["structures"]]
         structures.append({"id": sid, "species": sp, "system": f"{sp}.{system}", "title": title, "latin": latin, "region": region,
                            "laterality": "paired" if paired else "unpaired",
-                           "meshes": [f"{sp}_{key}_L", f"{sp}_{key}_R"] if paired else [f"{sp}_{key}"], "shown": True,
+                           "meshes": animal_meshes(sp, key, paired, *more), "shown": True,
                            "fidelity": "schematic", "source": "veltrisa_schematic", "license": "CC BY 4.0",
-                           "colour": "#e8dcc0" if system == "skeletal" else "#c87a6a", "summary": summary,
+                           "colour": other_data.SYSTEM_COLOURS[system], "summary": summary,
                            "keyPoints": ["Shown as a simple schematic shape of our own, placed where the structure lies."],
                            "sections": [], "related": [], "pathologies": pathologies, "text": "Veltrisa"})
     main = {"species": other_data.SPECIES, "structures": [s for s in structures if s["species"] == "dog"],
@@ -313,11 +325,11 @@ def animals_docs():
     extra = {"structures": [s for s in structures if s["species"] == "cat"], "sources": []}
     points = {"points": [
         {"id": "dog.point.greater_trochanter", "species": "dog", "title": "Greater trochanter", "summary": "Felt at the top of the thigh, behind the hip joint.",
-         "over": ["dog.skeletal.femur"], "position": [0.28, 0.42, 0.1], "normal": [0, 0, 1], "review": "unreviewed"},
+         "over": ["dog.skeletal.femur", "dog.muscular.gluteals"], "position": to_model_frame([0.28, 0.44, 0.135]), "normal": to_model_frame([0, 0, 1]), "review": "unreviewed"},
         {"id": "dog.point.apex_heart", "species": "dog", "title": "Apex beat", "summary": "Felt on the left chest wall about the fifth intercostal space, behind the elbow.",
-         "over": ["dog.visceral.heart"], "position": [-0.22, 0.3, 0.12], "normal": [0, 0, 1], "review": "unreviewed"},
+         "over": ["dog.visceral.heart", "dog.skeletal.ribs"], "position": to_model_frame([-0.15, 0.33, 0.062]), "normal": to_model_frame([0, 0, 1]), "review": "unreviewed"},
         {"id": "cat.point.kidney", "species": "cat", "title": "Left kidney", "summary": "Felt through the abdominal wall behind the last rib.",
-         "over": ["cat.visceral.kidneys"], "position": [0.05, 0.18, 0.06], "normal": [0, 0, 1], "review": "unreviewed"}]}
+         "over": ["cat.visceral.kidneys"], "position": to_model_frame([0.05, 0.2, 0.055]), "normal": to_model_frame([0, 0, 1]), "review": "unreviewed"}]}
     return main, extra, points
 
 

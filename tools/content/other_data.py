@@ -473,20 +473,45 @@ BRANCHES = [
 OWN_SOURCE = {"id": "veltrisa_schematic", "name": "Veltrisa schematic animal models and texts (our own work, not a scan or dissection)",
               "url": "https://veltrisa.app/credits", "license": "CC BY 4.0", "shareAlike": False}
 
+SYSTEM_COLOURS = {"integumentary": "#b08360", "muscular": "#b4533f", "visceral": "#c87a6a", "skeletal": "#e8dcc0"}
+
 def species(id, name, latin, size):
     sx, sy, sz = size
     systems = []
-    for slug, label, sysname in [("skeletal", "Skeleton", "Skeletal system"), ("visceral", "Organs", "Visceral system")]:
-        systems.append({"id": f"{id}.{slug}", "slug": slug, "label": label, "name": sysname, "colour": "#e8dcc0" if slug == "skeletal" else "#c87a6a",
+    # Outermost first: the layer chooser's entry k is the peel level k.
+    for slug, label, sysname in [("integumentary", "Skin", "Integumentary system"), ("muscular", "Muscles", "Muscular system"),
+                                 ("visceral", "Organs", "Visceral system"), ("skeletal", "Skeleton", "Skeletal system")]:
+        systems.append({"id": f"{id}.{slug}", "slug": slug, "label": label, "name": sysname, "colour": SYSTEM_COLOURS[slug],
                         "asset": f"assets/animals/{id}_{slug}.glb", "nodes": [],
                         "regions": [{"id": "head", "name": "Head"}, {"id": "thorax", "name": "Thorax"}, {"id": "abdomen", "name": "Abdomen"},
                                     {"id": "thoracic_limb", "name": "Thoracic limb"}, {"id": "pelvic_limb", "name": "Pelvic limb"}]})
-    return {"id": id, "name": name, "latin": latin, "bounds": {"min": [-sx / 2, 0, -sz / 2], "max": [sx / 2, sy, sz / 2]}, "view": "left", "systems": systems}
+    # The model frame: the head towards -z, the animal's left towards -x, feet on y = 0.
+    return {"id": id, "name": name, "latin": latin, "bounds": {"min": [-sz / 2, 0, -sx / 2], "max": [sz / 2, sy, sx / 2]}, "view": "left", "systems": systems}
 
-SPECIES = [species("dog", "Dog", "Canis lupus familiaris", (1.0, 0.7, 0.3)), species("cat", "Cat", "Felis catus", (0.55, 0.35, 0.16))]
+SPECIES = [species("dog", "Dog", "Canis lupus familiaris", (1.04, 0.7, 0.3)), species("cat", "Cat", "Felis catus", (0.56, 0.36, 0.16))]
+
+# The muscle groups and the skin, the same plan for both species.
+def _soft(sp, animal):
+    return [
+     (sp, "integumentary", "skin", "Skin", "Cutis", "trunk", False, f"The skin and coat of the {animal}, drawn as one smooth surface over the body."),
+     (sp, "muscular", "masseter", "Masseter", "Musculus masseter", "head", True, "The strong chewing muscle on the side of the face, closing the jaw."),
+     (sp, "muscular", "brachiocephalicus", "Brachiocephalicus", "Musculus brachiocephalicus", "neck", True, "Runs from the head and neck to the arm; it draws the limb forward in the stride."),
+     (sp, "muscular", "triceps_brachii", "Triceps brachii", "Musculus triceps brachii", "thoracic_limb", True, "The large muscle behind the arm; it extends the elbow and bears weight when standing."),
+     (sp, "muscular", "latissimus_dorsi", "Latissimus dorsi", "Musculus latissimus dorsi", "thorax", True, "A broad flat muscle of the chest wall that pulls the limb back."),
+     (sp, "muscular", "epaxial", "Epaxial muscles", "Musculi epaxiales", "thorax", True, "The long muscles along the spine (longissimus and iliocostalis groups) that extend and steady the back."),
+     (sp, "muscular", "external_oblique", "External abdominal oblique", "Musculus obliquus externus abdominis", "abdomen", True, "The outer layer of the abdominal wall; it supports the organs and helps breathe out."),
+     (sp, "muscular", "gluteals", "Gluteal muscles", "Musculi glutei", "pelvic_limb", True, "The muscles of the rump over the hip; they extend the hip and drive the limb back."),
+     (sp, "muscular", "quadriceps_femoris", "Quadriceps femoris", "Musculus quadriceps femoris", "pelvic_limb", True, "The muscle in front of the thigh; it extends the stifle through the patella."),
+     (sp, "muscular", "biceps_femoris", "Biceps femoris", "Musculus biceps femoris", "pelvic_limb", True, "The large muscle on the outside of the thigh, one of the hamstrings; it extends the hip."),
+    ]
 
 # species, system, key, title, latin, region, paired, summary
-ANIMAL_STRUCTURES = [
+ANIMAL_STRUCTURES = _soft("dog", "dog") + [
+ ("dog", "skeletal", "mandible", "Mandible", "Mandibula", "head", False, "The lower jaw; its two halves meet at the chin in a joint that stays fibrous in the dog."),
+ ("dog", "skeletal", "ribs", "Ribs", "Costae", "thorax", False, "Usually 13 pairs of ribs; the last one floats free of the costal arch."),
+ ("dog", "skeletal", "os-penis", "Os penis", "Os penis", "abdomen", False, "A bone inside the penis of the male dog, grooved for the urethra.", "dog_skeletal_os-penis"),
+ ("dog", "visceral", "kidneys", "Kidneys", "Renes", "abdomen", True, "Bean-shaped kidneys under the lumbar spine; the right lies a little further forward than the left."),
+ ("dog", "visceral", "intestines", "Intestines", "Intestina", "abdomen", False, "The small and large intestine filling the middle of the abdomen."),
  ("dog", "skeletal", "skull", "Skull", "Cranium", "head", False, "The skull of the dog; its shape varies greatly between breeds, from long-nosed to short-nosed."),
  ("dog", "skeletal", "scapula", "Scapula", "Scapula", "thoracic_limb", True, "The shoulder blade, held to the trunk by muscles alone: the dog has no bony joint between limb and trunk."),
  ("dog", "skeletal", "humerus", "Humerus", "Humerus", "thoracic_limb", True, "The bone of the arm, between the shoulder and elbow joints."),
@@ -499,6 +524,11 @@ ANIMAL_STRUCTURES = [
  ("dog", "visceral", "lungs", "Lungs", "Pulmones", "thorax", True, "The right lung has four lobes and the left two, each filling its half of the thorax."),
  ("dog", "visceral", "stomach", "Stomach", "Gaster", "abdomen", False, "A simple stomach on the left behind the liver; in deep-chested dogs it can twist (gastric dilatation-volvulus)."),
  ("dog", "visceral", "liver", "Liver", "Hepar", "abdomen", False, "The large lobed gland behind the diaphragm."),
+ ("cat", "skeletal", "mandible", "Mandible", "Mandibula", "head", False, "The short lower jaw of the cat with its large canine teeth."),
+ ("cat", "skeletal", "ribs", "Ribs", "Costae", "thorax", False, "Usually 13 pairs of ribs, as in the dog."),
+ ("cat", "visceral", "liver", "Liver", "Hepar", "abdomen", False, "The large lobed gland behind the diaphragm."),
+ ("cat", "visceral", "stomach", "Stomach", "Gaster", "abdomen", False, "A simple stomach on the left behind the liver."),
+ ("cat", "visceral", "intestines", "Intestines", "Intestina", "abdomen", False, "The small and large intestine filling the middle of the abdomen."),
  ("cat", "skeletal", "skull", "Skull", "Cranium", "head", False, "The short rounded skull of the cat with large orbits."),
  ("cat", "skeletal", "clavicle", "Clavicle", "Clavicula", "thoracic_limb", True, "A small clavicle embedded in muscle, not jointed to the sternum."),
  ("cat", "skeletal", "scapula", "Scapula", "Scapula", "thoracic_limb", True, "The shoulder blade, held to the trunk by muscles alone, which lets the cat's shoulder slide far forward in a stride."),
@@ -511,7 +541,7 @@ ANIMAL_STRUCTURES = [
  ("cat", "visceral", "heart", "Heart", "Cor", "thorax", False, "The four-chambered heart of the cat."),
  ("cat", "visceral", "lungs", "Lungs", "Pulmones", "thorax", True, "The right lung has four lobes and the left two, as in the dog."),
  ("cat", "visceral", "kidneys", "Kidneys", "Renes", "abdomen", True, "Bean-shaped kidneys, easily felt through the abdominal wall of a cat."),
-]
+] + _soft("cat", "cat")
 
 ANIMAL_ARTICLES = [
  {"id": "dog.hip_dysplasia", "title": "Hip dysplasia", "category": "Orthopaedic", "species": ["dog"], "structures": ["dog.skeletal.pelvis", "dog.skeletal.femur"],
