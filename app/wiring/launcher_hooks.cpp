@@ -1,5 +1,7 @@
 // What the screen launchers of the shell need of the rooms above it. Hooks whose owners are
 // not built yet stay empty: their operations are refused with a log line.
+#include "app/assignments/assignment_composer_state.h"
+#include "app/assignments/assignment_pages_state.h"
 #include "app/content/animal_content.h"
 #include "app/courses/classkit_bridge.h"
 #include "app/onboarding/daily_reminder.h"
@@ -25,8 +27,11 @@ void installLauncherHooks() {
   hooks.activityReports.finish = [](const QStringList& path, int maxScore, int score) {
     return ClassKitBridge::instance().finish(path, maxScore, score);
   };
+  hooks.attemptTracker = &makeAttemptTracker;
+  hooks.createAssignment = &createAssignmentFromDraft;
   hooks.requestPacks = [](const QStringList& ids) { return PackStore::instance().requestPacks(ids); };
   ScreenLaunchers::setHooks(std::move(hooks));
+  installAssignmentHooks();
 }
 
 }  // namespace veltrisa

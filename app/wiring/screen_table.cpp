@@ -32,6 +32,15 @@ void installScreenTable() {
       {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
       {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
+      {QStringLiteral("assignments"), QStringLiteral("AssignmentsPage")},
+      {QStringLiteral("assignment-composer"), QStringLiteral("AssignmentComposer")},
+      {QStringLiteral("item-picker"), QStringLiteral("AssignmentItemPicker")},
+      {QStringLiteral("chapter-picker"), QStringLiteral("CourseUnitSheet")},
+      {QStringLiteral("date-picker"), QStringLiteral("DueDatePicker")},
+      {QStringLiteral("assignment-share"), QStringLiteral("AssignmentSharePage")},
+      {QStringLiteral("received-assignment"), QStringLiteral("ReceivedAssignmentPage")},
+      {QStringLiteral("results"), QStringLiteral("ResultsPage")},
+      {QStringLiteral("assignment-results"), QStringLiteral("AssignmentResultsPage")},
   });
   ScreenRoutes::instance().setTabPages({
       // tab              page component                     created when first shown

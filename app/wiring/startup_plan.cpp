@@ -14,6 +14,7 @@
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/course_catalog.h"
+#include "app/assignments/assignment_store.h"
 #include "app/courses/classkit_bridge.h"
 #include "app/courses/course_store.h"
 #include "app/content/detail_catalog.h"
@@ -83,7 +84,8 @@ Plan defaultPlan() {
       {QStringLiteral("loadClassicRotateSetting"), &loadClassicRotateSetting},
       {QStringLiteral("loadCourseCatalog"), &content::loadCourseCatalog},
       {QStringLiteral("loadCourseStore"), &loadCourseStore},
-      // assignments and results join here
+      {QStringLiteral("loadAssignmentStore"), &loadAssignmentStore},
+      {QStringLiteral("loadResultsStore"), &loadResultsStore},
       {QStringLiteral("loadViewMemory"), &loadViewMemory},
   };
   p.animalPreload = [] {

@@ -9,6 +9,7 @@
 #include "app/content/animal_content.h"
 #include "app/content/body_catalog.h"
 #include "app/shell/async.h"
+#include "app/shell/screen_launchers.h"
 #include "app/study/quiz_attempt.h"
 #include "support/qt_wait.h"
 
@@ -117,6 +118,10 @@ TEST_F(QuizAttempt, LeavingASpeciesEarlyEndsTheRun) {
 
 TEST_F(QuizAttempt, WithoutARunnerTheAnswersOfThePagesAreTracked) {
   // No attempt runner wired: the pages run with a tracker of their own answers.
+  const ScreenLaunchers::Hooks wired = ScreenLaunchers::hooks();
+  ScreenLaunchers::Hooks unwired = wired;
+  unwired.attemptTracker = nullptr;
+  ScreenLaunchers::setHooks(unwired);
   QuizAttemptPages& global = QuizAttemptPages::instance();
   const QuizAttemptPages saved = global;
   QStringList humanShown;
@@ -141,6 +146,7 @@ TEST_F(QuizAttempt, WithoutARunnerTheAnswersOfThePagesAreTracked) {
   auto none = startQuizAttempt(std::nullopt, {}, QStringLiteral("T"));
   EXPECT_TRUE(none.isFinished());
   global = saved;
+  ScreenLaunchers::setHooks(wired);
 }
 
 }  // namespace

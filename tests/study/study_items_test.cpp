@@ -250,7 +250,11 @@ TEST_F(StudyItems, SetUpChoices) {
   EXPECT_EQ(s.limb(), std::nullopt);
 
   // Without a composer wired there is nothing to assign to.
+  const auto wired = StudyHooks::instance().openAssignmentComposer;
+  StudyHooks::instance().openAssignmentComposer = nullptr;
   EXPECT_FALSE(s.canAssign());
+  StudyHooks::instance().openAssignmentComposer = wired;
+  EXPECT_EQ(s.canAssign(), bool(wired) && s.previewCount() > 0);
 }
 
 TEST_F(StudyItems, SetUpOfAFixedList) {
