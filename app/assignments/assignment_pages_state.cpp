@@ -15,6 +15,7 @@
 #include "app/shell/app_localizations.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/link_payload.h"
+#include "app/shell/link_router.h"
 #include "app/shell/root_navigator.h"
 #include "app/shell/screen_routes.h"
 #include "app/study/human_quiz_state.h"
@@ -24,7 +25,6 @@ namespace veltrisa {
 
 namespace {
 
-const QString kOpenLinkRoute = QStringLiteral("open-link");
 
 QFuture<QVariant> pushPage(const QString& route, const QVariantMap& args) {
   if (const auto& push = ScreenLaunchers::hooks().push) return push(route, args);
@@ -173,13 +173,12 @@ QString AssignmentsOverview::resultsLine() const {
   return resultCount() == 0 ? l10n->assignmentEntrySubtitle() : l10n->resultsReceivedCount(resultCount());
 }
 
-bool AssignmentsOverview::canOpenLink() const { return ScreenRoutes::instance().hasRoute(kOpenLinkRoute); }
+bool AssignmentsOverview::canOpenLink() const { return true; }
 
 void AssignmentsOverview::openAssignmentsPage() { pushPage(kAssignmentsRoute, {}); }
 void AssignmentsOverview::openComposer() { pushPage(kAssignmentComposerPage, {}); }
-void AssignmentsOverview::openLinkDialog() {
-  if (canOpenLink()) pushPage(kOpenLinkRoute, {});
-}
+// The link router's open-a-link dialog, prefilled from the clipboard.
+void AssignmentsOverview::openLinkDialog() { LinkRouter::instance().openLinkDialog(); }
 
 // --- item rows ---
 
@@ -472,16 +471,6 @@ QByteArray encodePng(const QImage& image) {
   if (!image.save(&buffer, "PNG")) return {};
   return bytes;
 }
-
-namespace {
-QUrl& qrSourceSlot() {
-  static QUrl url;
-  return url;
-}
-}  // namespace
-
-void AssignmentShareActions::setQrSource(const QUrl& component) { qrSourceSlot() = component; }
-QUrl AssignmentShareActions::qrSource() { return qrSourceSlot(); }
 
 void AssignmentShareActions::copyLink(const QString& link) {
   if (QClipboard* c = QGuiApplication::clipboard()) c->setText(link);

@@ -268,13 +268,8 @@ class AssignmentResultsState : public QObject {
 class AssignmentShareActions : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The QML component that draws the QR code of a link (it has a `link` property); empty
-  // while none is wired, and the page then shows no code.
-  Q_PROPERTY(QUrl qrSource READ qrSource CONSTANT)
  public:
   explicit AssignmentShareActions(QObject* parent = nullptr) : QObject(parent) {}
-  static void setQrSource(const QUrl& component);
-  static QUrl qrSource();
   Q_INVOKABLE void copyLink(const QString& link);
   Q_INVOKABLE void mail(const QString& subject, const QString& body);
   // Renders the item (a result card) at three times its size and keeps the PNG bytes;

@@ -4,12 +4,14 @@
 
 #include "app/atlas/branch_tree.h"
 #include "app/atlas/view_memory.h"
+#include "app/atlas/view_share_sheet_state.h"
 #include "app/content/body_catalog.h"
 #include "app/content/display_names.h"
 #include "app/content/structure_catalog.h"
 #include "app/viewer/orbit_camera.h"
 #include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
+#include "app/shell/json_guards.h"
 #include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
@@ -91,6 +93,8 @@ AtlasScreenState::AtlasScreenState(QObject* parent) : QObject(parent) {
   connect(&gestureTimer_, &QTimer::timeout, this, &AtlasScreenState::dismissGestureHint);
   // The starting values are needed by the viewer the page builds before it completes.
   initState();
+  openedAtMs_ = QDateTime::currentMSecsSinceEpoch();
+  connect(&NotesStore::instance(), &NotesStore::changed, this, &AtlasScreenState::pinsChanged);
 }
 
 AtlasScreenState::~AtlasScreenState() {
@@ -453,7 +457,18 @@ void AtlasScreenState::onViewerReady(ModelController* c) {
   }
   if (gXray) applyFocus();
   if (cut_) applySection();
+  const auto limbs = modelLimbs();
+  if (pinToOpen_) {
+    const auto limb = limbFromKey(pinToOpen_->limb);
+    if (limb && std::find(limbs.begin(), limbs.end(), *limb) != limbs.end()) {
+      const Pin pin = *pinToOpen_;
+      pinToOpen_.reset();
+      openPin(pin);
+    }
+  }
+  if (shared_ && !sharedApplied_) applySharedView(c);
   emit cameraChanged();
+  emit pinsChanged();
 }
 
 void AtlasScreenState::syncFromController() {
@@ -939,7 +954,7 @@ void AtlasScreenState::onLongPressed(const QString& partId, bool exact, double x
     showSnack(catalogOf()->pinsLongPressHint());
     return;
   }
-  if (const auto& add = AtlasScreenHooks::instance().addPin) add(part->id, part->limb, render::Vec3{x, y, z}, exact);
+  addPin(*part, render::Vec3{x, y, z}, exact);
 }
 
 void AtlasScreenState::toggleChrome() {
@@ -1028,7 +1043,28 @@ void AtlasScreenState::pinSelection() {
   if (!selected_ || !c) return;
   const auto bounds = c->partBounds(selected_->id);
   if (!bounds) return;
-  if (const auto& add = AtlasScreenHooks::instance().addPin) add(selected_->id, selected_->limb, bounds->centre, false);
+  addPin(*selected_, bounds->centre, false);
+}
+
+void AtlasScreenState::addPin(const content::ModelPart& part, const render::Vec3& world, bool surface) {
+  // The pin keeps its point in the model units of its region, so that it sits on the same
+  // spot on the whole body and on the region's own model.
+  render::Vec3 p = world;
+  if (ModelController* c = controller()) {
+    try {
+      p = c->pinWorldPoint(part.limb, world);
+    } catch (const std::exception&) {
+      p = world;
+    }
+  }
+  selectedPinId_ = QStringLiteral("new");
+  emit pinsChanged();
+  emit pinEditorRequested(limbKey(part.limb), part.id, p.x, p.y, p.z, surface, true, QString());
+}
+
+std::vector<Limb> AtlasScreenState::modelLimbs() const {
+  if (model_.whole || !model_.limb) return allMembers<Limb>();
+  return {*model_.limb};
 }
 
 SharedView AtlasScreenState::currentView() const {
@@ -1050,12 +1086,230 @@ SharedView AtlasScreenState::currentView() const {
   return v;
 }
 
-void AtlasScreenState::shareCurrentView() {
-  if (const auto& share = AtlasScreenHooks::instance().shareView) share(currentView());
+std::vector<Pin> AtlasScreenState::pinsOnModel() const {
+  std::vector<Pin> out;
+  const auto limbs = modelLimbs();
+  const std::vector<Pin> own = NotesStore::instance().pinList();
+  for (Limb l : limbs)
+    for (const Pin& p : own)
+      if (p.limb == limbKey(l)) out.push_back(p);
+  for (const Pin& p : receivedPins_)
+    for (Limb l : limbs)
+      if (p.limb == limbKey(l)) {
+        out.push_back(p);
+        break;
+      }
+  return out;
 }
 
-void AtlasScreenState::choosePin() {
-  if (const auto& choose = AtlasScreenHooks::instance().choosePin) choose(this);
+QVariantList AtlasScreenState::pinMarkers() const {
+  QVariantList out;
+  for (const Pin& p : pinsOnModel())
+    out.append(QVariantMap{{QStringLiteral("id"), p.id},       {QStringLiteral("part"), p.part},
+                           {QStringLiteral("limb"), p.limb},   {QStringLiteral("x"), p.x},
+                           {QStringLiteral("y"), p.y},         {QStringLiteral("z"), p.z},
+                           {QStringLiteral("label"), p.label}, {QStringLiteral("surface"), p.surface}});
+  return out;
+}
+
+ViewShareSheetState* AtlasScreenState::makeShareSheet() {
+  const SharedView view = currentView();
+  std::vector<Pin> offered;
+  std::set<QString> ticked;
+  const auto limbs = modelLimbs();
+  for (const Pin& p : receivedPins_)
+    for (Limb l : limbs)
+      if (p.limb == limbKey(l)) {
+        offered.push_back(p);
+        ticked.insert(p.id);
+        break;
+      }
+  const std::vector<Pin> own = NotesStore::instance().pinList();
+  for (Limb l : limbs)
+    for (const Pin& p : own)
+      if (p.limb == limbKey(l)) {
+        offered.push_back(p);
+        // Pins made during this visit of the atlas go along unless unticked.
+        if (p.createdMs > openedAtMs_) ticked.insert(p.id);
+      }
+  return new ViewShareSheetState(view, std::move(offered), std::move(ticked), this);
+}
+
+void AtlasScreenState::shareCurrentView() {
+  // One sheet at a time: the state of the last one goes with the new one.
+  if (shareSheet_) shareSheet_->deleteLater();
+  shareSheet_ = makeShareSheet();
+  emit shareSheetRequested(shareSheet_);
+}
+
+void AtlasScreenState::choosePin() { emit pinsListRequested(); }
+
+QVariantList AtlasScreenState::pinListRows() const {
+  QVariantList rows;
+  for (const Pin& p : NotesStore::instance().pinList()) {
+    const auto limb = limbFromKey(p.limb);
+    QStringList sub{pinPartName(p), limb ? limbLabel(*limb) : p.limb};
+    if (!p.note.isEmpty()) sub.append(p.note);
+    rows.append(QVariantMap{{QStringLiteral("id"), p.id},
+                            {QStringLiteral("title"), p.label},
+                            {QStringLiteral("subtitle"), sub.join(QStringLiteral(" · "))}});
+  }
+  return rows;
+}
+
+const Pin* AtlasScreenState::markedPin(const QString& id) const {
+  for (const Pin& p : receivedPins_)
+    if (p.id == id) return &p;
+  const Stamped<Pin>* own = NotesStore::instance().pins().find(id);
+  return own && own->v ? &*own->v : nullptr;
+}
+
+void AtlasScreenState::focusPinById(const QString& id) {
+  if (const Pin* p = markedPin(id)) focusPin(*p);
+}
+
+void AtlasScreenState::focusPin(const Pin& pin) {
+  const auto limb = limbFromKey(pin.limb);
+  if (!limb) return;
+  const auto limbs = modelLimbs();
+  if (controller() && std::find(limbs.begin(), limbs.end(), *limb) != limbs.end()) {
+    openPin(pin);
+    return;
+  }
+  pinToOpen_ = pin;
+  const bool female = *limb == Limb::trunk && BodySexStore::instance().female();
+  switchModel(false, int(*limb), female);
+}
+
+void AtlasScreenState::openPin(const Pin& pin) {
+  ModelController* c = controller();
+  const content::ModelPart* part = catalogPart(pin.part);
+  const auto limb = limbFromKey(pin.limb);
+  if (!c || !part || !limb) return;
+  if (!c->isPartPickable(part->id)) {
+    clearHighlights();
+    // A part peeled away comes back: the peel goes to one above its layer.
+    if (part->system == BodySystem::muscle && part->layer > 0 && peel_ >= part->layer) applyPeelLevel(part->layer - 1);
+  }
+  try {
+    faceTowards(c, c->partWorldPoint(*limb, render::Vec3{pin.x, pin.y, pin.z}));
+  } catch (const std::exception&) {
+    // No placement for the region on this model: the pin stays where it is.
+  }
+  selectedPinId_ = pin.id;
+  emit pinsChanged();
+}
+
+void AtlasScreenState::openPinSheet(const QString& id) {
+  const Pin* p = markedPin(id);
+  if (!p) return;
+  selectedPinId_ = id;
+  emit pinsChanged();
+  if (isSharedPinId(id))
+    emit receivedPinRequested(id);
+  else
+    emit pinEditorRequested(p->limb, p->part, p->x, p->y, p->z, p->surface, false, id);
+}
+
+void AtlasScreenState::pinSheetClosed() {
+  if (selectedPinId_.isEmpty()) return;
+  selectedPinId_.clear();
+  emit pinsChanged();
+}
+
+QVariantMap AtlasScreenState::pinInfo(const QString& id) const {
+  const Pin* p = markedPin(id);
+  if (!p) return {};
+  return {{QStringLiteral("id"), p->id},
+          {QStringLiteral("title"), p->label.isEmpty() ? pinPartName(*p) : p->label},
+          {QStringLiteral("partName"), pinPartName(*p)},
+          {QStringLiteral("note"), p->note},
+          {QStringLiteral("received"), isSharedPinId(p->id)}};
+}
+
+void AtlasScreenState::saveReceivedPin(const QString& id) {
+  const Pin* r = markedPin(id);
+  if (!r || !isSharedPinId(id)) return;
+  Pin p = *r;
+  p.id = newNoteId();
+  if (p.label.isEmpty()) p.label = pinPartName(*r);
+  p.createdMs = QDateTime::currentMSecsSinceEpoch();
+  p.surface = true;
+  NotesStore::instance().putPin(p);
+  showSnack(catalogOf()->pinsAddedFromLink());
+}
+
+// --- a received view ---
+
+void AtlasScreenState::setSharedViewText(const QString& json) {
+  if (json == sharedViewText_) return;
+  sharedViewText_ = json;
+  const ojson o = ojson::parse(json.toStdString(), nullptr, false);
+  if (!o.is_object()) return;
+  const KnownPartTest known = [](const QString& id) { return body() && body()->isKnownPart(id); };
+  setSharedView(SharedView::fromJson(o, known));
+}
+
+void AtlasScreenState::setSharedView(const SharedView& view) {
+  shared_ = view;
+  sharedApplied_ = false;
+  // A received view opens on its own model, layers and side, and is neither restored nor saved.
+  viewPersistence_ = false;
+  if (viewSave_) viewSave_->setKeepsViews(false);
+  receivedPins_.clear();
+  int n = 0;
+  for (const SharedPin& sp : view.pins) {
+    const content::ModelPart* part = catalogPart(sp.part);
+    if (!part) continue;
+    Pin p;
+    p.id = QStringLiteral("shared-") + QString::number(n++);
+    p.limb = limbKey(part->limb);
+    p.part = sp.part;
+    p.x = sp.x;
+    p.y = sp.y;
+    p.z = sp.z;
+    // A stranger's texts: cleaned and cut to their limits before they are shown or sent on.
+    p.label = cleanText(sp.label, SharedView::labelMax);
+    p.note = cleanText(sp.note, SharedView::noteMax);
+    p.createdMs = openedAtMs_;
+    receivedPins_.push_back(std::move(p));
+  }
+  shared_->message = cleanText(view.message, SharedView::messageMax);
+  releaseController();
+  model_ = ModelChoice::of(view.limb, view.female);
+  systems_ = view.systems;
+  side_ = view.side;
+  selected_ = nullptr;
+  isolation_.reset();
+  peel_ = 0;
+  cut_.reset();
+  ++generation_;
+  emit sharedViewChanged();
+  emit modelChanged();
+  emit viewChanged();
+  emit selectionChanged();
+  emit pinsChanged();
+}
+
+void AtlasScreenState::applySharedView(ModelController* c) {
+  sharedApplied_ = true;
+  const SharedView v = *shared_;
+  // A received view always applies its peel, also 0.
+  applyPeelLevel(v.peel);
+  if (v.focusMode && !gXray) setFocusMode(true);
+  if (v.cut) setSectionCut(int(v.cut->axis), v.cut->position);
+  if (v.focus && v.eyeOffset) lookFrom(c, toVec(*v.focus), toVec(*v.eyeOffset));
+  if (v.selection) {
+    const content::ModelPart* part = catalogPart(*v.selection);
+    const auto limbs = modelLimbs();
+    if (part && std::find(limbs.begin(), limbs.end(), part->limb) != limbs.end()) {
+      QPointer<ModelController> guard(c);
+      const QString id = part->id;
+      async::whenFinished(c->loadVisibleParts(), this, [this, guard, id](std::optional<QString>) {
+        if (current(guard) && guard->isPartPickable(id)) selectPart(id);
+      });
+    }
+  }
 }
 
 // --- parking ---

@@ -17,22 +17,20 @@
 #include "app/atlas/atlas_rules.h"
 #include "app/atlas/atlas_view_save.h"
 #include "app/atlas/shared_view.h"
+#include "app/atlas/view_share_sheet_state.h"
 #include "app/shell/screen_registry.h"
+#include "app/userdata/notes_store.h"
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/model_choice.h"
 #include "app/viewer/section_cut.h"
 
 namespace veltrisa {
 
-// What the atlas hands to features built elsewhere (pins, sharing, speech). Each is empty
-// until its owner installs it; an empty hook leaves its control without effect.
+
+
+// What the atlas hands to features built elsewhere (speech). Each is empty until its owner
+// installs it; an empty hook leaves its control without effect.
 struct AtlasScreenHooks {
-  // The view of the screen, the pins offered and the ids ticked at first.
-  std::function<void(const SharedView& view)> shareView;
-  // The pins list; the chosen pin is then opened by `AtlasScreenState::openPinById`.
-  std::function<void(QObject* atlas)> choosePin;
-  // A new pin at a point (model units of the part's region) on a part.
-  std::function<void(const QString& partId, Limb limb, const render::Vec3& point, bool surface)> addPin;
   std::function<void(const QString& text)> speak;
   static AtlasScreenHooks& instance();
 };
@@ -97,6 +95,15 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool parkedForAnimals READ parkedForAnimals NOTIFY parkedChanged)
   Q_PROPERTY(bool darkBackground READ darkBackground NOTIFY backgroundChanged)
   Q_PROPERTY(int textsVersion READ textsVersion NOTIFY textsChanged)
+  // --- a view received in a link, and the pins ---
+  // The received view's JSON object as text (set once, by the page that shows the link).
+  Q_PROPERTY(QString sharedView READ sharedViewText WRITE setSharedViewText NOTIFY sharedViewChanged)
+  Q_PROPERTY(bool receivedView READ receivedView NOTIFY sharedViewChanged)
+  Q_PROPERTY(QString receivedMessage READ receivedMessage NOTIFY sharedViewChanged)
+  Q_PROPERTY(int receivedPinCount READ receivedPinCount NOTIFY sharedViewChanged)
+  // [{id, part, limb, x, y, z, label, surface}]: own pins of the model's regions, then received ones.
+  Q_PROPERTY(QVariantList pinMarkers READ pinMarkers NOTIFY pinsChanged)
+  Q_PROPERTY(QString selectedPinId READ selectedPinId NOTIFY pinsChanged)
 
  public:
   static constexpr int kSingleTapMs = 320;
@@ -239,11 +246,42 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void speakSelection();
   Q_INVOKABLE bool canSpeak() const { return bool(AtlasScreenHooks::instance().speak); }
 
-  // --- pins and sharing (their screens come with the pins feature) ---
+  // --- pins and sharing ---
   Q_INVOKABLE void pinSelection();
+  // Opens the share sheet (shareSheetRequested) with the view, the offered and ticked pins.
   Q_INVOKABLE void shareCurrentView();
+  ViewShareSheetState* makeShareSheet();
+  // Opens the pins list (pinsListRequested); its choice comes back through focusPinById.
   Q_INVOKABLE void choosePin();
   SharedView currentView() const;
+  // A new pin at a world point of a part: the editor opens for it; nothing is stored until saved.
+  void addPin(const content::ModelPart& part, const render::Vec3& world, bool surface);
+  // The pins list: the store's pins, oldest first: [{id, title, subtitle}].
+  Q_INVOKABLE QVariantList pinListRows() const;
+  // Brings a pin into view, switching to its region's model first when needed.
+  Q_INVOKABLE void focusPinById(const QString& id);
+  void focusPin(const Pin& pin);
+  // A tap on a pin marker: the received pin's sheet or the own pin's editor.
+  Q_INVOKABLE void openPinSheet(const QString& id);
+  Q_INVOKABLE void pinSheetClosed();
+  // {id, title, partName, note, received} of a marked pin (empty when none).
+  Q_INVOKABLE QVariantMap pinInfo(const QString& id) const;
+  // Keeps a received pin as one of the user's own (a new pin each time).
+  Q_INVOKABLE void saveReceivedPin(const QString& id);
+
+  QString sharedViewText() const { return sharedViewText_; }
+  void setSharedViewText(const QString& json);
+  void setSharedView(const SharedView& view);
+  const std::optional<SharedView>& sharedView() const { return shared_; }
+  bool receivedView() const { return shared_.has_value(); }
+  QString receivedMessage() const { return shared_ ? shared_->message : QString(); }
+  int receivedPinCount() const { return int(receivedPins_.size()); }
+  const std::vector<Pin>& receivedPins() const { return receivedPins_; }
+  // The pins drawn on the current model.
+  std::vector<Pin> pinsOnModel() const;
+  QVariantList pinMarkers() const;
+  QString selectedPinId() const { return selectedPinId_; }
+  const std::optional<Pin>& pinToOpen() const { return pinToOpen_; }
 
   // --- parking ---
   void parkViewer(bool hide);
@@ -270,6 +308,14 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   void parkedChanged();
   void backgroundChanged();
   void textsChanged();
+  void sharedViewChanged();
+  void pinsChanged();
+  void shareSheetRequested(veltrisa::ViewShareSheetState* sheet);
+  void pinsListRequested();
+  // The pin editor for a pin: a new one (not stored yet) or one of the store's.
+  void pinEditorRequested(const QString& limb, const QString& part, double x, double y, double z, bool surface,
+                          bool isNew, const QString& pinId);
+  void receivedPinRequested(const QString& pinId);
   // A snack message of the atlas (4 s, the chrome tip 3 s).
   void snack(const QString& text, int durationMs);
   // A route that does not exist yet: the name of what would open.
@@ -293,6 +339,10 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   void pushOrName(const QString& route, const QVariantMap& args, const QString& name);
   void rebuildAttachmentLists();
   void showSnack(const QString& text, int ms = 4000);
+  void applySharedView(ModelController* c);
+  void openPin(const Pin& pin);
+  std::vector<Limb> modelLimbs() const;
+  const Pin* markedPin(const QString& id) const;
 
   struct Isolation {
     const content::Bone* bone = nullptr;
@@ -333,6 +383,14 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   ScreenHandleRef handle_;
   int textsVersion_ = 0;
   bool selectingFromRestore_ = false;
+  std::optional<SharedView> shared_;
+  QString sharedViewText_;
+  bool sharedApplied_ = false;
+  std::vector<Pin> receivedPins_;
+  std::optional<Pin> pinToOpen_;
+  QString selectedPinId_;
+  qint64 openedAtMs_ = 0;
+  QPointer<ViewShareSheetState> shareSheet_;
 };
 
 }  // namespace veltrisa

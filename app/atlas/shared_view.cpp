@@ -126,4 +126,13 @@ SharedView SharedView::fromJson(const ojson& map, const KnownPartTest& isKnownPa
 
 QString viewPayload(const SharedView& view) { return encodeSharePayload(view.toJson()); }
 
+SharedView schoolFilterView(const SharedView& view, const std::function<bool(const QString&)>& hidesPart) {
+  if (!hidesPart) return view;
+  SharedView out = view;
+  // A pin is hidden by the part it sits on.
+  std::erase_if(out.pins, [&](const SharedPin& p) { return hidesPart(p.part); });
+  if (out.selection && hidesPart(*out.selection)) out.selection.reset();
+  return out;
+}
+
 }  // namespace veltrisa

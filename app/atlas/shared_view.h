@@ -63,4 +63,8 @@ struct SharedView {
 // The link payload of a view: its JSON form, packed.
 QString viewPayload(const SharedView& view);
 
+// What a received view may show while school mode is on: without the pins on a part that
+// school mode hides and without such a selection. `hidesPart` answers for the current mode.
+SharedView schoolFilterView(const SharedView& view, const std::function<bool(const QString&)>& hidesPart);
+
 }  // namespace veltrisa

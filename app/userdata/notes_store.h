@@ -37,6 +37,8 @@ struct Pin {
 
 // None when the object breaks the pin's shape.
 std::optional<Pin> pinFromJson(const QString& id, const ojson& obj);
+// Pins that came with a received view carry ids of this form ("shared-0"…).
+inline bool isSharedPinId(const QString& id) { return id.startsWith(QLatin1String("shared-")); }
 // A new pin id: now in base 36, then a random number below 2^30 in base 36.
 QString newNoteId();
 // The name shown for a pin's part (through the body catalog's model parts when known).

@@ -151,7 +151,7 @@ void OverlayProjector::finish(const std::optional<render::Mat4>& matrix) {
   results_.assign(points_.size(), std::nullopt);
   for (size_t i = 0; i < points_.size(); ++i) {
     auto p = projectToScreen(*matrix, points_[i], w, h);
-    if (p && withinOverlayMargin(*p, w, h)) results_[i] = p;
+    if (p && withinOverlayMargin(*p, w, h, margin_)) results_[i] = p;
   }
   QPointer<OverlayProjector> self(this);
   emit projected();

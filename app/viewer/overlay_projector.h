@@ -72,6 +72,10 @@ class OverlayProjector : public QObject {
   // The matrix the last successful run used.
   const std::optional<render::Mat4>& lastMatrix() const { return lastMatrix_; }
 
+  // How far outside the view (logical pixels) a projected point is still kept.
+  void setMargin(double margin) { margin_ = margin; }
+  double margin() const { return margin_; }
+
   // Requests a projection run (single-flight).
   Q_INVOKABLE void reproject();
   bool busy() const { return busy_; }
@@ -101,6 +105,7 @@ class OverlayProjector : public QObject {
   std::vector<std::optional<ScreenProjection>> results_;
   std::optional<render::Mat4> lastMatrix_;
   bool busy_ = false, rerun_ = false, scheduled_ = false;
+  double margin_ = kOverlayMargin;
   // Bumped by every run so that a late answer of an abandoned run is ignored.
   quint64 runId_ = 0;
 };

@@ -17,6 +17,7 @@ namespace veltrisa {
 
 void installScreenTable();    // screen_table.cpp
 void installLauncherHooks();  // launcher_hooks.cpp
+void installLinkOpeners();    // link_wiring.cpp
 
 void installAppWiring() {
   installAppNameSources();
@@ -44,6 +45,7 @@ void installAppWiring() {
                      }});
   installScreenTable();
   installLauncherHooks();
+  installLinkOpeners();
 }
 
 }  // namespace veltrisa

@@ -32,6 +32,7 @@ void installScreenTable() {
       {QStringLiteral("reminder-time"), QStringLiteral("ReminderTimePage")},
       {QStringLiteral("help"), QStringLiteral("HelpPage")},
       {QStringLiteral("packs"), QStringLiteral("PackPage")},
+      {QStringLiteral("shared-view"), QStringLiteral("AtlasPage")},
       {QStringLiteral("assignments"), QStringLiteral("AssignmentsPage")},
       {QStringLiteral("assignment-composer"), QStringLiteral("AssignmentComposer")},
       {QStringLiteral("item-picker"), QStringLiteral("AssignmentItemPicker")},

@@ -24,6 +24,7 @@
 #include "app/shell/content_i18n.h"
 #include "app/shell/change_counter.h"
 #include "app/shell/language_settings.h"
+#include "app/shell/link_router.h"
 #include "app/wiring/app_wiring.h"
 #include "app/shell/startup.h"
 #include "app/shell/theme.h"
@@ -119,7 +120,7 @@ Plan defaultPlan() {
     // Activities the platform opens start their quiz; the tree is published once.
     installClassKitOpenedListener();
     publishClassKitCourses();
-    return links::setupLinkIntake({/* openAppLink */});
+    return links::setupLinkIntake([](const QString& link) { openAppLinkNow(link); });
   };
   p.installICloudSignedInProbe = [] { ICloudKvSync::signedInProbe() = [] { return AccountState::instance().signedIn(); }; };
   p.setupICloudKvSync = [] { return setupICloudKvSync({reviewMirrorDomain(), notesMirrorDomain()}); };

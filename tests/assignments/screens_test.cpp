@@ -258,18 +258,15 @@ TEST_F(AssignmentScreens, FractionTrackAndTouchMarker) {
   EXPECT_TRUE(marker->clip());
 }
 
-TEST_F(AssignmentScreens, ShareSlotShowsTheWiredQrCode) {
-  AssignmentShareActions::setQrSource(
-      testing::inlineQml("import QtQuick\nRectangle { objectName: \"qr\"; property string link; width: 120; height: 120 }"));
+TEST_F(AssignmentScreens, TheSharePageShowsTheLinksQrCode) {
   QQuickView view;
   ASSERT_TRUE(testing::showScreen(view, page(QStringLiteral("AssignmentSharePage"), QStringLiteral("link: \"https://x/a/#1.y\"")),
                                   {900, 600}));
-  AssignmentShareActions::setQrSource({});
-  QQuickItem* slot = findItem(view.rootObject(), QStringLiteral("shareQrSlot"));
-  ASSERT_TRUE(slot);
-  auto* code = slot->property("item").value<QQuickItem*>();
+  QQuickItem* code = findItem(view.rootObject(), QStringLiteral("shareQr"));
   ASSERT_TRUE(code);
-  EXPECT_EQ(code->property("link").toString(), QStringLiteral("https://x/a/#1.y"));
+  EXPECT_TRUE(code->isVisible());
+  EXPECT_EQ(code->property("data").toString(), QStringLiteral("https://x/a/#1.y"));
+  EXPECT_GT(code->property("moduleCount").toInt(), 0);
 }
 
 TEST_F(AssignmentScreens, ResultCardBecomesAPngPicture) {

@@ -2,7 +2,10 @@
 // switch, and the named routes.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -10,6 +13,7 @@
 #include "app/shell/app_localizations.h"
 #include "app/userdata/onboarding_profile.h"
 #include "app/shell/language_settings.h"
+#include "app/shell/link_router.h"
 #include "app/shell/root_navigator.h"
 #include "app/shell/theme.h"
 #include "platform/prefs/preference_store.h"
@@ -126,3 +130,35 @@ TEST_F(AppRootScreen, TheSignInRouteAnswersFalseWhenClosedByHand) {
 }
 
 }  // namespace
+
+// The router's dialogs sit over the whole app: a damaged link says so and closes; the
+// open-a-link dialog starts from the clipboard's link and routes what is in its field.
+TEST_F(AppRootScreen, LinkDialogsOverTheApp) {
+  showPayloadError(PayloadProblem::newerVersion);
+  QQuickItem* message = nullptr;
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] {
+    message = findItem(view.contentItem(), QStringLiteral("linkErrorMessage"));
+    return message && message->isVisible();
+  }, 3000));
+  EXPECT_EQ(message->property("text").toString(), catalogOf()->shareLinkNewerVersion());
+  QTest::qWait(300);
+  view.grabWindow().save(veltrisa::testing::screenshotPath(QStringLiteral("link_error_dialog.png")));
+  click(findItem(view.contentItem(), QStringLiteral("linkErrorClose")));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return !message->isVisible(); }, 3000));
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("https://example.org/v/#1.x"));
+  LinkRouter::instance().openLinkDialog();
+  QQuickItem* field = nullptr;
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] {
+    field = findItem(view.contentItem(), QStringLiteral("openLinkField"));
+    return field && field->isVisible();
+  }, 3000));
+  EXPECT_EQ(field->property("text").toString(), QString()) << "not one of our links: no prefill";
+  field->setProperty("text", QStringLiteral("https://example.org/v/#1.x"));
+  QTest::qWait(200);
+  view.grabWindow().save(veltrisa::testing::screenshotPath(QStringLiteral("open_link_dialog.png")));
+  QSignalSpy snacks(&RootNavigator::instance(), &RootNavigator::snackRequested);
+  click(findItem(view.contentItem(), QStringLiteral("openLinkOpen")));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return snacks.count() == 1; }, 3000));
+  EXPECT_EQ(snacks.at(0).at(0).toString(), catalogOf()->shareLinkNotOurs());
+}

@@ -4,8 +4,7 @@ import QtQuick.Layouts
 import Veltrisa.App
 
 // Hands an assignment or a result to someone else: the link to copy, an e-mail with the
-// share text, and for a result its card as a picture. Above the link sits the place of its
-// QR code: the component wired as AssignmentShareActions.qrSource, given the link.
+// share text, and for a result its card as a picture. Above the link sits its QR code.
 Rectangle {
     id: page
     objectName: "assignmentSharePage"
@@ -70,13 +69,16 @@ Rectangle {
                     visible: result.valid
                     result: result
                 }
-                Loader {
-                    id: qrSlot
-                    objectName: "shareQrSlot"
+                QrCodeView {
+                    objectName: "shareQr"
                     Layout.alignment: Qt.AlignHCenter
-                    active: actions.qrSource.toString().length > 0
-                    source: actions.qrSource
-                    onLoaded: if (item.link !== undefined) item.link = Qt.binding(() => page.link)
+                    Layout.preferredWidth: size
+                    Layout.preferredHeight: size
+                    size: 200
+                    data: page.link
+                    visible: !tooLong && page.link.length > 0
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: L10n.shareQrCodeLabel
                 }
                 LinkTextBox {
                     objectName: "shareLinkText"

@@ -10,6 +10,10 @@ Rectangle {
     id: page
     property string title
     property bool shown: true
+    // A view received in a link (its JSON object as text): the page then opens on it as a
+    // full-screen route with a back button, and keeps no views.
+    property string sharedView
+    signal closed(var result)
     readonly property alias atlas: atlas
     readonly property bool docked: atlas.wide && atlas.hasSelection
     readonly property real rightInset: docked ? 408 : 12
@@ -23,11 +27,13 @@ Rectangle {
         shown: page.shown
         width: page.width
         viewSave: viewSave
+        sharedView: page.sharedView
     }
     // The tab keeps its view per model: put back at start, saved after each change.
     AtlasViewSave {
         id: viewSave
         objectName: "atlasViewSave"
+        keepsViews: page.sharedView.length === 0
     }
 
     // --- the viewer slot ---
@@ -53,11 +59,17 @@ Rectangle {
                 showsPickedName: false
                 landmarksShown: atlas.landmarkMode && atlas.boneView
                 landmarkLayer.selectedPart: atlas.selectedPart
+                markerLayer.pins: atlas.pinMarkers
+                markerLayer.selectedPinId: atlas.selectedPinId
                 Component.onCompleted: atlas.attachHost(viewer.host)
                 onPartTapped: (part) => atlas.onPartTapped(part)
                 onDoubleTapped: atlas.onDoubleTapped()
                 onPatchTapped: (muscle, end, bone) => atlas.onPatchTapped(muscle)
                 onLongPressed: (part, exact, x, y, z) => atlas.onLongPressed(part, exact, x, y, z)
+                Connections {
+                    target: viewer.markerLayer
+                    function onPinTapped(id) { atlas.openPinSheet(id) }
+                }
                 Connections {
                     target: viewer.landmarkLayer.overlayState
                     function onSelectedKeyChanged() {
@@ -109,6 +121,13 @@ Rectangle {
             opacity: atlas.chromeVisible ? 1 : 0
             enabled: atlas.chromeVisible
             Behavior on opacity { NumberAnimation { duration: 200 } }
+            ToolbarButton {
+                objectName: "atlas_back"
+                visible: atlas.receivedView
+                iconName: "arrow_back"
+                label: L10n.commonBack
+                onClicked: page.closed(true)
+            }
             AtlasSearchField {
                 Layout.fillWidth: true
                 hint: L10n.atlasSearchMusclesBonesNerves
@@ -271,6 +290,21 @@ Rectangle {
         x: docked ? page.width - 16 - width : (page.width - width) / 2
         y: docked ? 12 : page.height - height - 8
     }
+
+    // The note of a received view: what was sent and the sender's message.
+    LinkDialog {
+        objectName: "receivedViewNote"
+        visible: atlas.receivedView && !noteClosed
+        property bool noteClosed: false
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.top: chrome.bottom
+        anchors.topMargin: 10
+        message: atlas.receivedMessage
+        sharedPins: atlas.receivedPinCount
+        onCloseRequested: noteClosed = true
+    }
+    AtlasPinsAndSharing { atlas: atlas }
 
     ToolsSheet { id: toolsSheet; atlas: atlas }
     LayersSheet { id: layersSheet; atlas: atlas }

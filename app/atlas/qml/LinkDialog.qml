@@ -37,6 +37,7 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: dialog.message.length > 0
                 text: dialog.message
+                textFormat: Text.PlainText
                 color: "#15202B"
                 font.family: Theme.fontFamily
                 font.pointSize: 12.5 * 0.75

@@ -43,4 +43,5 @@ Rectangle {
     }
 
     SnackBar { id: snack }
+    LinkDialogs {}
 }

@@ -21,6 +21,8 @@ Item {
     // The name of the picked part in the corner (screens with their own panel turn it off).
     property bool showsPickedName: true
     property alias landmarkLayer: landmarks
+    // The user's pins (and received ones) over the model.
+    property alias markerLayer: markers
     signal partTapped(string part)
     signal patchTapped(string muscle, string end, string bone)
     signal doubleTapped()
@@ -61,6 +63,12 @@ Item {
             target: gestures
             function onPartTapped(part) { if (root.selectsOnTap) landmarks.selectedPart = part }
         }
+    }
+    MarkerOverlay {
+        id: markers
+        objectName: "markerOverlay"
+        anchors.fill: parent
+        host: host
     }
     Text {
         anchors.left: parent.left

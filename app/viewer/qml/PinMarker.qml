@@ -38,6 +38,7 @@ Item {
             anchors.rightMargin: 8
             anchors.topMargin: 3
             text: pin.label
+            textFormat: Text.PlainText
             color: "#15202B"
             font.family: Theme.fontFamily
             font.pixelSize: 12
