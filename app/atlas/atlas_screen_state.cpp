@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "app/atlas/branch_tree.h"
+#include "app/atlas/relation_highlight.h"
+#include "app/content/landmark_catalog.h"
+#include "app/packs/pack_store.h"
+#include "app/viewer/landmark_overlay.h"
 #include "app/atlas/view_memory.h"
 #include "app/atlas/view_share_sheet_state.h"
 #include "app/content/body_catalog.h"
@@ -139,6 +143,11 @@ void AtlasScreenState::initState() {
   connect(&LanguageSettings::instance(), &LanguageSettings::changed, this, texts);
   connect(&ContentI18n::instance(), &ContentI18n::changed, this, texts);
   connect(&ClassicRotateSetting::instance(), &ClassicRotateSetting::changed, this, &AtlasScreenState::textsChanged);
+  // "Show in 3D" of a reference page: taken while the atlas is on screen.
+  connect(&AtlasFocus::instance(), &AtlasFocus::requested, this, [this] {
+    if (shown_) takeFocusRequest();
+  });
+  takeFocusRequest();
   // The two one-time tips: the chrome tip is read at every start, the coach once per run.
   if (auto seen = readPrefBool(chromeTipKey)) gChromeTipSeen = *seen;
   if (!gNavCoachShown) gNavCoachShown = readPrefBool(navCoachKey).value_or(false);
@@ -160,6 +169,7 @@ void AtlasScreenState::setShown(bool on) {
       parkedWhileInactive_ = false;
       emit parkedChanged();
     }
+    takeFocusRequest();
   }
   emit shownChanged();
 }
@@ -175,13 +185,7 @@ void AtlasScreenState::setWidth(qreal w) {
 QString AtlasScreenState::modelTitle() const {
   const auto t = catalogOf();
   if (model_.whole) return t->atlasWholeBody();
-  switch (regionOf(model_)) {
-    case Limb::upper: return t->atlasRightUpperLimb();
-    case Limb::lower: return t->atlasRightLowerLimb();
-    case Limb::trunk: return t->regionTrunk();
-    case Limb::headNeck: return t->atlasHeadAndNeck();
-  }
-  return {};
+  return limbDisplayName(regionOf(model_));
 }
 
 bool AtlasScreenState::femaleMissing() const {
@@ -469,6 +473,202 @@ void AtlasScreenState::onViewerReady(ModelController* c) {
   if (shared_ && !sharedApplied_) applySharedView(c);
   emit cameraChanged();
   emit pinsChanged();
+  if (pendingFocus_) {
+    const AtlasFocusRequest request = *pendingFocus_;
+    pendingFocus_.reset();
+    applyFocusRequest(request);
+  }
+}
+
+// --- focus requests of the reference pages ---
+
+namespace {
+
+// The regions a request needs on screen (empty: any model will do).
+std::set<Limb> limbsOfRequest(const AtlasFocusRequest& r) {
+  const content::BodyCatalog* b = content::BodyCatalog::instance();
+  std::set<Limb> out;
+  if (!b) return out;
+  switch (r.kind) {
+    case AtlasFocusRequest::Kind::muscle:
+      if (const content::Muscle* m = b->muscleById(r.itemId)) out.insert(m->limb);
+      break;
+    case AtlasFocusRequest::Kind::bone:
+      if (const content::Bone* bone = b->boneById(r.itemId))
+        if (!bone->parts.empty()) out.insert(bone->parts.front()->limb);
+      break;
+    case AtlasFocusRequest::Kind::structure:
+      for (const content::ModelPart* p : b->partList())
+        if (p->structure && p->structure->id == r.itemId) {
+          out.insert(p->limb);
+          break;
+        }
+      break;
+    case AtlasFocusRequest::Kind::highlight:
+      if (r.highlight) out = r.highlight->limbs;
+      break;
+  }
+  return out;
+}
+
+}  // namespace
+
+QString AtlasScreenState::relationHighlightKind() const {
+  return relationHighlight_ ? nameOf(relationHighlight_->kind) : QString();
+}
+
+void AtlasScreenState::takeFocusRequest() {
+  std::optional<AtlasFocusRequest> r = AtlasFocus::instance().take();
+  if (r) applyFocusRequest(*r);
+}
+
+void AtlasScreenState::applyFocusRequest(const AtlasFocusRequest& request) {
+  const content::BodyCatalog* b = content::BodyCatalog::instance();
+  if (!b) return;
+  // The model must hold what is asked for: else the whole body, which holds every region.
+  const std::set<Limb> needed = limbsOfRequest(request);
+  const auto shownLimbs = limbsOf(model_);
+  const bool covered = std::all_of(needed.begin(), needed.end(), [&](Limb l) {
+    return std::find(shownLimbs.begin(), shownLimbs.end(), l) != shownLimbs.end();
+  });
+  if (!covered) {
+    pendingFocus_ = request;
+    switchModel(true, int(Limb::trunk), model_.female);
+    return;
+  }
+  ModelController* c = controller();
+  if (!c) {  // applied once the viewer is ready
+    pendingFocus_ = request;
+    return;
+  }
+  if (isolation_) exitIsolation(false);
+  auto inModel = [&](const content::ModelPart* p) {
+    return p && std::find(shownLimbs.begin(), shownLimbs.end(), p->limb) != shownLimbs.end() && c->catalog() &&
+           c->catalog()->part(p->id);
+  };
+  auto ensureSystem = [&](BodySystem s) {
+    if (!systems_.count(s)) {
+      auto next = systems_;
+      next.insert(s);
+      setVisibleSystems(next);
+    }
+  };
+  QPointer<ModelController> guard(c);
+  // Selects the part once the files it needs have come, then runs `then`.
+  auto selectWhenLoaded = [this, guard](QString partId, std::function<void()> then) {
+    async::whenFinished(guard->loadVisibleParts(), this, [this, guard, partId, then](std::optional<QString>) {
+      if (!current(guard)) return;
+      selectPart(partId);
+      if (then) then();
+    });
+  };
+  switch (request.kind) {
+    case AtlasFocusRequest::Kind::muscle: {
+      const content::Muscle* m = b->muscleById(request.itemId);
+      if (!m) return;
+      const auto first = std::find_if(m->parts.begin(), m->parts.end(), inModel);
+      if (first == m->parts.end()) return;
+      ensureSystem(BodySystem::muscle);
+      // The muscle's shallowest part is the outermost one shown.
+      applyPeelLevel(std::max(0, m->shallowestLayer() - 1));
+      setViewDirection(int(m->view));
+      const bool isolate = request.isolate;
+      selectWhenLoaded((*first)->id, [this, isolate] {
+        if (isolate) isolateSelection();
+      });
+      break;
+    }
+    case AtlasFocusRequest::Kind::bone: {
+      const content::Bone* bone = b->boneById(request.itemId);
+      if (!bone) return;
+      const auto first = std::find_if(bone->parts.begin(), bone->parts.end(), inModel);
+      if (first == bone->parts.end()) return;
+      ensureSystem(BodySystem::bone);
+      applyPeelLevel(3);
+      const bool isolate = request.isolate, landmarks = request.showLandmarks || request.landmarkGroup.has_value();
+      const std::optional<QString> group = request.landmarkGroup;
+      const QString boneId = bone->id;
+      selectWhenLoaded((*first)->id, [this, guard, isolate, landmarks, group, boneId] {
+        if (landmarks) setBoneMode(true);
+        if (group) {
+          // The named landmark is marked: its first point on a part the view can pick.
+          const auto* catalog = content::LandmarkCatalog::instance();
+          for (const content::LandmarkBone* g : catalog ? catalog->groupsOf(boneId) : std::vector<const content::LandmarkBone*>{})
+            if (g->name == *group) {
+              for (const auto& point : model_.female ? g->femalePoints : g->points)
+                if (guard->isPartPickable(point->part)) {
+                  highlightedLandmark_ = landmarkKey(*point);
+                  emit viewChanged();
+                  break;
+                }
+              break;
+            }
+        }
+        if (isolate && !group) isolateSelection();
+      });
+      break;
+    }
+    case AtlasFocusRequest::Kind::structure: {
+      const content::ModelPart* first = nullptr;
+      for (const content::ModelPart* p : b->partList())
+        if (p->structure && p->structure->id == request.itemId && inModel(p)) {
+          first = p;
+          break;
+        }
+      if (!first) return;
+      ensureSystem(first->system);
+      selectWhenLoaded(first->id, {});
+      break;
+    }
+    case AtlasFocusRequest::Kind::highlight: {
+      if (!request.highlight) return;
+      const auto highlight = request.highlight;
+      selectPart({});
+      auto systems = systems_;
+      systems.insert(highlight->systems.begin(), highlight->systems.end());
+      if (systems != systems_) setVisibleSystems(systems);
+      if (highlight->sideFilter != side_) setSideFilter(int(highlight->sideFilter));
+      // Lit muscles must be in sight: peel down to the shallowest of them.
+      int shallowest = 4;
+      for (const auto& [id, colour] : highlight->colours)
+        if (const content::ModelPart* p = b->part(id); p && p->system == BodySystem::muscle)
+          shallowest = std::min(shallowest, std::max(1, p->layer));
+      if (shallowest <= 3 && peel_ >= shallowest) applyPeelLevel(shallowest - 1);
+      relationHighlight_ = highlight;
+      emit selectionChanged();
+      async::whenFinished(c->loadVisibleParts(), this, [this, guard, highlight](std::optional<QString>) {
+        if (!current(guard) || relationHighlight_ != highlight) return;
+        applyRelationHighlight(guard, *highlight);
+        if (highlight->view) setViewDirection(int(*highlight->view));
+        partsChanged_ = true;
+        emit viewChanged();
+      });
+      break;
+    }
+  }
+}
+
+QString AtlasScreenState::attachmentPackId() const {
+  return model_.female ? QStringLiteral("attach.female") : QStringLiteral("attach.male");
+}
+
+void AtlasScreenState::packsAnswered(bool ready) {
+  const content::ModelPart* part = std::exchange(isolationAwaitingPacks_, nullptr);
+  if (!ready || !part || part != selected_ || !controller()) return;
+  packsConfirmed_ = true;
+  isolateSelection();
+}
+
+void AtlasScreenState::onPacksReady() {
+  ++generation_;
+  emit modelChanged();
+}
+
+void AtlasScreenState::clearRelationHighlight() {
+  if (!relationHighlight_) return;
+  relationHighlight_.reset();
+  clearHighlights();
+  emit selectionChanged();
 }
 
 void AtlasScreenState::syncFromController() {
@@ -657,6 +857,14 @@ void AtlasScreenState::isolateSelection() {
   if (!c || !part || !body() || isolating_) return;
   const bool muscle = part->muscle && !part->muscle->parts.empty();
   if (!muscle && !part->bone) return;
+  // The attachment maps come in a pack: the dialog asks for it when it is missing.
+  const QString pack = attachmentPackId();
+  const PackStore& packs = PackStore::instance();
+  if (!std::exchange(packsConfirmed_, false) && packs.byId(pack) && !packs.isPackReady(pack)) {
+    isolationAwaitingPacks_ = part;
+    emit packsNeeded({pack});
+    return;
+  }
   isolating_ = true;
   emit selectionChanged();
   QPointer<ModelController> guard(c);
@@ -754,6 +962,10 @@ void AtlasScreenState::clearHighlights() {
     }
   }
   partsChanged_ = false;
+  if (relationHighlight_) {
+    relationHighlight_.reset();
+    emit selectionChanged();
+  }
   selectPart({});
   emit viewChanged();
 }
@@ -1013,6 +1225,13 @@ void AtlasScreenState::openMuscle(const QString& muscleId) {
 }
 
 void AtlasScreenState::openLandmark(const QString& key, const QString& label) {
+  // The landmark a reference page asked to mark is only marked, not opened; no key: none marked.
+  if (key == highlightedLandmark_) return;
+  if (key.isEmpty()) {
+    highlightedLandmark_.clear();
+    return;
+  }
+  highlightedLandmark_ = key;
   pushOrName(QStringLiteral("landmark"), {{QStringLiteral("itemId"), key}}, label);
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "app/atlas/atlas_focus.h"
 #include "app/atlas/atlas_rules.h"
 #include "app/atlas/atlas_view_save.h"
 #include "app/atlas/shared_view.h"
@@ -95,6 +96,13 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool parkedForAnimals READ parkedForAnimals NOTIFY parkedChanged)
   Q_PROPERTY(bool darkBackground READ darkBackground NOTIFY backgroundChanged)
   Q_PROPERTY(int textsVersion READ textsVersion NOTIFY textsChanged)
+  // --- a relation highlight asked for by a reference page ---
+  Q_PROPERTY(bool hasRelationHighlight READ hasRelationHighlight NOTIFY selectionChanged)
+  Q_PROPERTY(QString relationHighlightTitle READ relationHighlightTitle NOTIFY selectionChanged)
+  Q_PROPERTY(QString relationHighlightKind READ relationHighlightKind NOTIFY selectionChanged)
+  Q_PROPERTY(bool relationHighlightVein READ relationHighlightVein NOTIFY selectionChanged)
+  // The landmark the overlay marks (a landmark key; empty: none).
+  Q_PROPERTY(QString highlightedLandmark READ highlightedLandmark NOTIFY viewChanged)
   // --- a view received in a link, and the pins ---
   // The received view's JSON object as text (set once, by the page that shows the link).
   Q_PROPERTY(QString sharedView READ sharedViewText WRITE setSharedViewText NOTIFY sharedViewChanged)
@@ -191,6 +199,16 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
 
   ModelController* controller() const;
   AtlasViewerHost* host() const { return host_; }
+  bool hasRelationHighlight() const { return relationHighlight_ != nullptr; }
+  QString relationHighlightTitle() const { return relationHighlight_ ? relationHighlight_->displayTitle() : QString(); }
+  QString relationHighlightKind() const;
+  bool relationHighlightVein() const { return relationHighlight_ && relationHighlight_->isVein(); }
+  const QString& highlightedLandmark() const { return highlightedLandmark_; }
+  // What "show in 3D" of a reference page asked for: taken from `AtlasFocus` while the
+  // atlas is shown, applied at once when a viewer runs, else when the next one is ready.
+  void takeFocusRequest();
+  void applyFocusRequest(const AtlasFocusRequest& request);
+  const std::optional<AtlasFocusRequest>& pendingFocus() const { return pendingFocus_; }
 
   // --- the viewer ---
   // The page's viewer item was made (or went: null); the state configures it before it starts.
@@ -208,9 +226,17 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void fadeOtherMuscles();
   Q_INVOKABLE void isolateSelectedMuscle();
   Q_INVOKABLE void isolateSelection();
+  // The answer of the pack dialog that `packsNeeded` opened: the isolation goes on once the
+  // attachment pack is ready, and not at all when it was refused.
+  Q_INVOKABLE void packsAnswered(bool ready);
+  // A pack the open model waits for has come: the viewer is built again.
+  Q_INVOKABLE void onPacksReady();
+  // The attachment pack the shown sex uses.
+  QString attachmentPackId() const;
   Q_INVOKABLE void exitIsolation(bool reselect = true);
   Q_INVOKABLE void toggleIsolation();
   Q_INVOKABLE void clearHighlights();
+  Q_INVOKABLE void clearRelationHighlight();
   Q_INVOKABLE void applyPeelLevel(int level);
   Q_INVOKABLE void setSystemVisible(const QString& system, bool on);
   void setVisibleSystems(const std::set<BodySystem>& systems);
@@ -318,6 +344,8 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   void receivedPinRequested(const QString& pinId);
   // A snack message of the atlas (4 s, the chrome tip 3 s).
   void snack(const QString& text, int durationMs);
+  // The isolation needs these packs first: the page asks for them in the pack dialog.
+  void packsNeeded(const QStringList& ids);
   // A route that does not exist yet: the name of what would open.
   void wouldOpen(const QString& route, const QString& name);
 
@@ -383,6 +411,11 @@ class AtlasScreenState : public QObject, public QQmlParserStatus {
   ScreenHandleRef handle_;
   int textsVersion_ = 0;
   bool selectingFromRestore_ = false;
+  std::optional<AtlasFocusRequest> pendingFocus_;
+  const content::ModelPart* isolationAwaitingPacks_ = nullptr;
+  bool packsConfirmed_ = false;
+  std::shared_ptr<const RelationHighlight> relationHighlight_;
+  QString highlightedLandmark_;
   std::optional<SharedView> shared_;
   QString sharedViewText_;
   bool sharedApplied_ = false;

@@ -165,11 +165,11 @@ void addDetails(std::vector<SearchEntry>& out, const DetailCatalog& cat) {
       SearchEntry e;
       e.category = SearchCategory::detail;
       e.id = part->id;
-      e.title = ContentI18n::instance().name(QStringLiteral("detail:") + part->id, part->name);
+      e.title = detailStructureName(part->id, part->name);
       QString group;
       for (const DetailGroup& g : model->groups)
         if (g.id == part->group) group = g.label;
-      e.subtitle = ContentI18n::instance().name(QStringLiteral("detailmodel:") + model->id, model->title) + dot() +
+      e.subtitle = detailModelName(model->id, model->title) + dot() +
                    termName(group);
       e.nameKey = joined(QStringList{e.title, part->name, part->latin} +
                          ContentI18n::instance().searchNames(QStringLiteral("detail:") + part->id));

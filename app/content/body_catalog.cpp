@@ -187,6 +187,8 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
     const Json d = assetObject(file);
     const Where w(file);
     cat->attribution_ = text(d, "attribution", w);
+    for (const QString& note : optTexts(d, "attribution_notes", w))
+      if (!cat->attributionNotes_.contains(note)) cat->attributionNotes_ << note;
     ModelPlacement placement;
     const Json& parts = list(d, "parts", w);
     for (std::size_t i = 0; i < parts.size(); ++i) {

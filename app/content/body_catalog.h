@@ -87,6 +87,8 @@ class BodyCatalog {
   const std::map<Limb, ModelPlacement>& femalePlacements() const { return femalePlacements_; }
   const QString& femaleLicence() const { return femaleLicence_; }
   const QString& attribution() const { return attribution_; }
+  // Notes that go with the credit for meshes some models add (each once, in reading order).
+  const QStringList& attributionNotes() const { return attributionNotes_; }
 
   // Parts by id, in the order their ids were first read.
   const std::vector<const ModelPart*>& partList() const { return partOrder_; }
@@ -122,6 +124,7 @@ class BodyCatalog {
   std::map<Limb, ModelPlacement> femalePlacements_;
   QString femaleLicence_;
   QString attribution_;
+  QStringList attributionNotes_;
   std::vector<std::unique_ptr<ModelPart>> partStore_;
   std::vector<const ModelPart*> partOrder_;
   QHash<QString, ModelPart*> partById_;

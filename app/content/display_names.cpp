@@ -62,6 +62,20 @@ QString depthLabel(int layer) {
 
 QString limbLabel(Limb limb) { return sources().limbLabel ? sources().limbLabel(limb) : englishLimbLabel(limb); }
 
+QString englishLimbDisplayName(Limb limb) {
+  switch (limb) {
+    case Limb::upper: return QStringLiteral("Right upper limb");
+    case Limb::lower: return QStringLiteral("Right lower limb");
+    case Limb::trunk: return QStringLiteral("Trunk");
+    case Limb::headNeck: break;
+  }
+  return QStringLiteral("Head and neck");
+}
+
+QString limbDisplayName(Limb limb) {
+  return sources().limbDisplayName ? sources().limbDisplayName(limb) : englishLimbDisplayName(limb);
+}
+
 QString muscleName(const QString& id, const QString& englishName) {
   return contentName(QStringLiteral("muscle:") + id, englishName);
 }
@@ -73,6 +87,12 @@ QString movementName(const QString& id, const QString& englishName) {
 }
 QString structureName(const QString& system, const QString& id, const QString& englishName) {
   return contentName(system + QLatin1Char(':') + id, englishName);
+}
+QString detailStructureName(const QString& id, const QString& englishName) {
+  return contentName(QStringLiteral("detail:") + id, englishName);
+}
+QString detailModelName(const QString& id, const QString& englishTitle) {
+  return contentName(QStringLiteral("detailmodel:") + id, englishTitle);
 }
 
 std::optional<QString> translateTextOrNull(const std::optional<QString>& text) {

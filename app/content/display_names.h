@@ -41,6 +41,8 @@ struct NameSources {
   std::function<QString(const QString& english)> translateText;
   // The current catalog's labels.
   std::function<QString(Limb)> limbLabel;
+  // The region's name as a model of the atlas shows it ("Right upper limb").
+  std::function<QString(Limb)> limbDisplayName;
   std::function<QString(DepthLayer)> depthText;
   // The body catalog's records behind a model part name; none when no part has the name.
   std::function<std::optional<PartContent>(const QString& partName)> modelPart;
@@ -54,10 +56,16 @@ QString partDisplayName(const QString& partName);
 DepthLayer depthLayerOf(int layer);
 QString depthLabel(int layer);
 QString limbLabel(Limb limb);
+// The name of a region's model: "Right upper limb", "Right lower limb", "Trunk", "Head and
+// neck" (the limb models show the right side); not the plain region label.
+QString limbDisplayName(Limb limb);
 QString muscleName(const QString& id, const QString& englishName);
 QString boneName(const QString& id, const QString& englishName);
 QString movementName(const QString& id, const QString& englishName);
 QString structureName(const QString& system, const QString& id, const QString& englishName);
+// The names of the close-up models and of the structures inside them.
+QString detailStructureName(const QString& id, const QString& englishName);
+QString detailModelName(const QString& id, const QString& englishTitle);
 std::optional<QString> translateTextOrNull(const std::optional<QString>& text);
 std::optional<PartContent> modelPartContent(const QString& partName);
 // The translated name of the muscle, bone or structure a model part belongs to; the part's
@@ -66,6 +74,7 @@ QString partContentName(const QString& partName);
 
 // The English texts of the labels.
 QString englishLimbLabel(Limb limb);
+QString englishLimbDisplayName(Limb limb);
 QString englishDepthText(DepthLayer layer);
 
 }  // namespace veltrisa

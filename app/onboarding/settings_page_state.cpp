@@ -101,7 +101,12 @@ bool SettingsPageState::courseShown() const {
 
 QString SettingsPageState::modelAttribution() const {
   const content::BodyCatalog* c = content::BodyCatalog::instance();
-  return c ? c->attribution() : QString();
+  if (!c) return {};
+  // The credit, then the notes of the meshes some models add.
+  QStringList lines{c->attribution()};
+  lines << c->attributionNotes();
+  lines.removeAll(QString());
+  return lines.join(QLatin1Char('\n'));
 }
 QString SettingsPageState::femaleLicence() const {
   const content::BodyCatalog* c = content::BodyCatalog::instance();

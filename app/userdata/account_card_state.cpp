@@ -24,8 +24,11 @@ AccountSync* AccountCardState::sync() const { return sync_ ? sync_ : &AccountSyn
 
 bool AccountCardState::signedIn() const { return account_.signedIn(); }
 
+bool AccountCardState::available() const { return account_.signedIn() || account_.available(); }
+
 QString AccountCardState::title() const {
   const CatalogRef l = catalogOf();
+  if (!available()) return l->accountUnavailableTitle();
   if (!account_.signedIn()) return l->accountSignInToSaveAcrossDevices();
   const QString email = account_.email();
   return email.isEmpty() ? l->accountSignedIn() : l->accountSignedInAs(email);
@@ -33,6 +36,7 @@ QString AccountCardState::title() const {
 
 QString AccountCardState::status() const {
   const CatalogRef l = catalogOf();
+  if (!available()) return l->accountUnavailableNote();
   if (!account_.signedIn()) return l->accountOptionalAndFree();
   const AccountSync* s = sync();
   switch (s ? s->state() : AccountSyncState::off) {
@@ -50,7 +54,9 @@ bool AccountCardState::canSyncNow() const {
   return s && s->state() != AccountSyncState::syncing;
 }
 
-void AccountCardState::openSignIn() { openSignInSheet(); }
+void AccountCardState::openSignIn() {
+  if (available()) openSignInSheet();
+}
 
 void AccountCardState::syncNow() {
   if (AccountSync* s = sync()) s->enqueueRun();

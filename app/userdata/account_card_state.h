@@ -13,6 +13,9 @@ class AccountCardState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+  // False where nobody can sign in (no backend in this build, or it failed to start): the
+  // card then says so and opens nothing.
+  Q_PROPERTY(bool available READ available NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(bool canSyncNow READ canSyncNow NOTIFY changed)
@@ -21,6 +24,7 @@ class AccountCardState : public QObject {
   AccountCardState(AccountState& account, AccountSync* sync, QObject* parent = nullptr);
 
   bool signedIn() const;
+  bool available() const;
   QString title() const;
   QString status() const;
   bool canSyncNow() const;

@@ -229,7 +229,12 @@ QFuture<void> AccountState::start() {
   if (std::exchange(started_, true)) return backend::readyVoid();
   Completer<void> done;
   whenDone<void>(service_->start(), this, [this, done](QFuture<void> f) {
-    if (auto e = failureOf(f)) return done.fail(e);  // start-up logs "Account: not available (…)"
+    if (auto e = failureOf(f)) {
+      // Start-up logs "Account: not available (…)"; the card says so from now on.
+      startFailed_ = true;
+      emit changed();
+      return done.fail(e);
+    }
     service_->listenUserChanges([this](const MaybeUser& u) { setUser(u); });
     setUser(service_->currentUser());
     done.complete();

@@ -47,6 +47,8 @@ class AccountService : public QObject {
   // Initialises the backend client once and follows its auth-state changes. Fails when
   // the client cannot be initialised (no usable backend address or key).
   QFuture<void> start();
+  // Whether this build has a backend to sign in to (its address and key are set).
+  bool configured() const { return config_.usable(); }
   // The client after a successful start, else null.
   backend::BackendClient* client() const { return client_; }
   // How provider pages are opened; takes effect for the next sign-in.
@@ -86,6 +88,9 @@ class AccountState : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
   Q_PROPERTY(QString email READ email NOTIFY changed)
+  // False in a build without a backend and once the service failed to start: nobody can
+  // sign in for the rest of the process.
+  Q_PROPERTY(bool available READ available NOTIFY changed)
  public:
   using AuthListener = std::function<void(const MaybeUser&)>;
 
@@ -98,6 +103,7 @@ class AccountState : public QObject {
   bool signedIn() const { return user_.has_value(); }
   QString email() const { return user_ && user_->email ? *user_->email : QString(); }
   bool started() const { return started_; }
+  bool available() const { return !startFailed_ && service_->configured(); }
 
   // Called after every change of the user, in registration order.
   int addAuthListener(AuthListener listener);
@@ -123,6 +129,7 @@ class AccountState : public QObject {
   std::vector<std::pair<int, AuthListener>> authListeners_;
   int nextListener_ = 1;
   bool started_ = false;
+  bool startFailed_ = false;
 };
 
 // The sign-in methods to offer, through the app-wide account service.

@@ -1,5 +1,7 @@
 #include "app/viewer/highlights.h"
 
+#include <QMetaProperty>
+
 #include <QFile>
 #include <cmath>
 #include <numbers>
@@ -131,6 +133,18 @@ void PartLooks::setOn(const QString& id, render::MaterialInstance* m) {
   if (!viewer()->isRenderable(*e)) {
     log::line(QStringLiteral("PartLooks"), QStringLiteral("part ") + id + QStringLiteral(" is not renderable"));
     return;
+  }
+  // A mesh its file draws from both sides (one that is not closed) keeps that in every look.
+  render::MaterialInstance* file = controller_->fileMaterialOf(id);
+  if (file && file != m && file->object() && m->object()) {
+    const QMetaObject* meta = file->object()->metaObject();
+    const int at = meta->indexOfProperty("cullMode");
+    if (at >= 0) {
+      const QMetaProperty cull = meta->property(at);
+      const int none = cull.enumerator().keyToValue("NoCulling");
+      // Only ever widened: a look shared with closed meshes costs nothing but a few hidden faces.
+      if (none >= 0 && cull.read(file->object()).toInt() == none) m->object()->setProperty("cullMode", none);
+    }
   }
   viewer()->setMaterial(*e, m);
 }

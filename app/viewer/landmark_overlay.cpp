@@ -27,9 +27,7 @@ QString landmarkLabelText(const content::LandmarkPoint& point) {
 
 double landmarkLabelWidth(const QString& text) { return std::clamp(text.size() * 6.4 + 16, 40.0, 170.0); }
 
-namespace {
-
-const std::vector<const content::LandmarkPoint*>& allPointsOf(const content::LandmarkCatalog& landmarks, bool female) {
+const std::vector<const content::LandmarkPoint*>& allLandmarks(const content::LandmarkCatalog& landmarks, bool female) {
   // Built once per catalog and sex: the layer asks on every selection change.
   static std::map<std::pair<const content::LandmarkCatalog*, bool>, std::vector<const content::LandmarkPoint*>> cache;
   auto [it, fresh] = cache.try_emplace({&landmarks, female});
@@ -40,13 +38,16 @@ const std::vector<const content::LandmarkPoint*>& allPointsOf(const content::Lan
   return it->second;
 }
 
-}  // namespace
-
-std::vector<const content::LandmarkPoint*> landmarkCandidates(const content::LandmarkCatalog& landmarks,
-                                                              const content::BodyCatalog* body,
-                                                              const QString& selectedPart, bool female) {
+bool isBonePart(const content::BodyCatalog* body, const QString& selectedPart) {
   const content::ModelPart* part = body && !selectedPart.isEmpty() ? body->part(selectedPart) : nullptr;
-  if (!part || !part->bone) return allPointsOf(landmarks, female);
+  return part && part->bone;
+}
+
+std::vector<const content::LandmarkPoint*> selectedBoneLandmarks(const content::LandmarkCatalog& landmarks,
+                                                                 const content::BodyCatalog* body,
+                                                                 const QString& selectedPart, bool female) {
+  if (!isBonePart(body, selectedPart)) return {};
+  const content::ModelPart* part = body->part(selectedPart);
   std::set<QString> ids;
   for (const content::ModelPart* p : part->bone->parts)
     if (p && (p->side == BodySide::mid || p->side == part->side || part->side == BodySide::mid)) ids.insert(p->id);
@@ -58,30 +59,44 @@ std::vector<const content::LandmarkPoint*> landmarkCandidates(const content::Lan
   return out;
 }
 
-std::vector<LandmarkMarker> chooseLandmarkMarkers(std::vector<LandmarkMarker> projected, double width, double height,
-                                                  int max) {
+std::vector<LandmarkMarker> chooseLandmarkMarkers(std::vector<LandmarkMarker> main, std::vector<LandmarkMarker> extra,
+                                                  double width, double height, bool zoomedIn, int maxMain,
+                                                  int maxExtra) {
   const QPointF centre(width / 2, height / 2);
-  auto order = [](const LandmarkMarker& m) { return m.selected ? 0 : 2 * m.rank + (m.backFacing ? 1 : 0); };
+  auto order = [](const LandmarkMarker& m) {
+    return m.selected ? 0 : 2 * m.rank + (m.backFacing || m.occluded ? 1 : 0);
+  };
   auto fromCentre = [&](const LandmarkMarker& m) {
     const QPointF d = m.point - centre;
     return d.x() * d.x() + d.y() * d.y();
   };
+  auto sortByOrder = [&](std::vector<LandmarkMarker>& v) {
+    std::stable_sort(v.begin(), v.end(), [&](const LandmarkMarker& a, const LandmarkMarker& b) {
+      const int oa = order(a), ob = order(b);
+      return oa != ob ? oa < ob : fromCentre(a) < fromCentre(b);
+    });
+  };
   // The selected landmark sorts first, so the count limit never keeps it out.
-  std::stable_sort(projected.begin(), projected.end(), [&](const LandmarkMarker& a, const LandmarkMarker& b) {
-    const int oa = order(a), ob = order(b);
-    return oa != ob ? oa < ob : fromCentre(a) < fromCentre(b);
-  });
+  sortByOrder(main);
   PlaceLabelOptions<LandmarkMarker> options;
   options.alwaysPlace = [](const LandmarkMarker& m) { return m.selected; };
-  std::vector<LandmarkMarker> taken = placeLabels(projected, max, options);
-  auto group = [](const LandmarkMarker& m) { return m.selected ? 0 : (m.backFacing ? 2 : 1); };
+  std::vector<LandmarkMarker> taken = placeLabels(main, maxMain, options);
+  if (zoomedIn && !extra.empty()) {
+    std::erase_if(extra, [](const LandmarkMarker& m) { return (m.backFacing || m.occluded) && !m.selected; });
+    sortByOrder(extra);
+    PlaceLabelOptions<LandmarkMarker> more;
+    more.alwaysPlace = options.alwaysPlace;
+    for (const auto& m : taken) more.occupied.push_back(m.point);
+    for (auto& m : placeLabels(extra, maxExtra, more)) taken.push_back(std::move(m));
+  }
+  auto group = [](const LandmarkMarker& m) { return m.selected ? 0 : (m.backFacing || m.occluded ? 2 : 1); };
   std::stable_sort(taken.begin(), taken.end(), [&](const LandmarkMarker& a, const LandmarkMarker& b) {
     return group(a) != group(b) ? group(a) < group(b) : a.depth < b.depth;
   });
   return taken;
 }
 
-void placeLandmarkLabels(std::vector<LandmarkMarker>& markers, double width) {
+void placeLandmarkLabels(std::vector<LandmarkMarker>& markers, double width, double height) {
   struct Box {
     double l, t, r, b;
     bool overlaps(const Box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
@@ -92,11 +107,12 @@ void placeLandmarkLabels(std::vector<LandmarkMarker>& markers, double width) {
   for (size_t i = 0; i < markers.size(); ++i) {
     LandmarkMarker& m = markers[i];
     m.shown = m.onLeft = false;
-    if (m.backFacing) continue;
+    if (m.backFacing || m.occluded) continue;
     const double x = m.point.x(), y = m.point.y(), w = m.labelWidth;
     const Box right{x + 10, y - 10, x + 10 + w, y + 10}, left{x - 10 - w, y - 10, x - 10, y + 10};
     auto fits = [&](const Box& b) {
-      if (b.l < 0 || b.r > width) return false;
+      // Labels stay inside the view: one cut by an edge is not drawn.
+      if (b.l < 0 || b.r > width || b.t < 0 || b.b > height) return false;
       for (size_t j = 0; j < obstacles.size(); ++j)
         if (j != i && b.overlaps(obstacles[j])) return false;
       return true;
@@ -186,67 +202,108 @@ void LandmarkOverlayState::setSelectedKey(const QString& key) {
 }
 
 QString LandmarkOverlayState::selectedLabel() const {
-  for (const content::LandmarkPoint* p : candidates_)
-    if (landmarkKey(*p) == selectedKey_) return landmarkLabelText(*p);
+  for (const auto* list : {&main_, &extra_})
+    for (const content::LandmarkPoint* p : *list)
+      if (landmarkKey(*p) == selectedKey_) return landmarkLabelText(*p);
   return {};
 }
 
+bool LandmarkOverlayState::boneWithoutLandmarks() const {
+  return shown_ && controller_ && main_.empty() && isBonePart(content::BodyCatalog::instance(), selectedPart_);
+}
+
 void LandmarkOverlayState::rebuildCandidates() {
-  candidates_.clear();
+  main_.clear();
+  extra_.clear();
   std::vector<render::Vec3> world;
   ModelController* c = controller_;
-  if (shown_ && c && c->catalog()) {
-    const auto* landmarks = content::LandmarkCatalog::instance();
-    if (landmarks) {
-      for (const content::LandmarkPoint* p : landmarkCandidates(*landmarks, content::BodyCatalog::instance(),
-                                                                selectedPart_, c->choice().female)) {
+  const auto* landmarks = content::LandmarkCatalog::instance();
+  if (shown_ && c && c->catalog() && landmarks) {
+    const auto* body = content::BodyCatalog::instance();
+    const bool female = c->choice().female;
+    // With a bone selected its own landmarks; with none, all of them once zoomed in.
+    const auto main = selectedBoneLandmarks(*landmarks, body, selectedPart_, female);
+    const bool allAsExtra = !isBonePart(body, selectedPart_);
+    auto add = [&](const std::vector<const content::LandmarkPoint*>& from, std::vector<const content::LandmarkPoint*>& to) {
+      for (const content::LandmarkPoint* p : from) {
         const ScenePart* part = c->catalog()->part(p->part);
         if (!part) continue;
         try {
           const render::Vec3 pos{p->position[0], p->position[1], p->position[2]};
           const render::Vec3 n{p->normal[0], p->normal[1], p->normal[2]};
           const render::Vec3 at = c->partWorldPoint(part->limb, pos);
-          candidates_.push_back(p);
+          const render::Vec3 tip = c->partWorldPoint(part->limb, pos + n);
+          to.push_back(p);
           world.push_back(at);
           // The surface normal is carried through the same placement; the projector gets
           // the tip too, and only the positions (even slots) are drawn.
-          world.push_back(c->partWorldPoint(part->limb, pos + n));
+          world.push_back(tip);
         } catch (const std::exception&) {
           // A region without a placement has no landmarks on screen.
         }
       }
-    }
+    };
+    add(main, main_);
+    if (allAsExtra) add(allLandmarks(*landmarks, female), extra_);
   }
   projector_.setWorldPoints(std::move(world));
+  emit candidatesChanged();
   emit selectedKeyChanged();  // the selected label may have come or gone
 }
 
 void LandmarkOverlayState::onProjected() {
-  std::vector<LandmarkMarker> projected;
+  std::vector<LandmarkMarker> main, extra;
   ModelController* c = controller_;
   const auto& results = projector_.results();
   const auto& world = projector_.worldPoints();
-  if (c && !c->disposed() && results.size() == candidates_.size() * 2) {
+  zoomedIn_ = false;
+  if (c && !c->disposed() && results.size() == (main_.size() + extra_.size()) * 2) {
     const render::Vec3 eye = c->cameraPosition();
-    for (size_t i = 0; i < candidates_.size(); ++i) {
-      const auto& r = results[2 * i];
-      const content::LandmarkPoint* p = candidates_[i];
-      if (!r || !c->isPartPickable(p->part)) continue;
-      LandmarkMarker m;
-      m.point = r->point();
-      m.depth = r->depth;
-      const render::Vec3 at = world[2 * i], normal = world[2 * i + 1] - at;
-      m.backFacing = normal.dot(eye - at) < 0;
-      m.key = landmarkKey(*p);
-      m.selected = !selectedKey_.isEmpty() && m.key == selectedKey_;
-      m.rank = p->owner ? p->owner->rank : 1;
-      m.label = landmarkLabelText(*p);
-      m.labelWidth = landmarkLabelWidth(m.label);
-      projected.push_back(std::move(m));
-    }
+    const Vec3d& f = c->focus();
+    const double startDistance = host() ? host()->startDistanceValue() : 2.5;
+    zoomedIn_ = (eye - render::Vec3{f.x, f.y, f.z}).length() < kLandmarkZoomShare * startDistance;
+    auto project = [&](const std::vector<const content::LandmarkPoint*>& points, size_t offset,
+                       std::vector<LandmarkMarker>& out, bool isExtra) {
+      for (size_t i = 0; i < points.size(); ++i) {
+        const size_t slot = 2 * (offset + i);
+        const auto& r = results[slot];
+        const content::LandmarkPoint* p = points[i];
+        if (!r || !c->isPartPickable(p->part)) continue;
+        LandmarkMarker m;
+        m.point = r->point();
+        m.depth = r->depth;
+        const render::Vec3 at = world[slot], normal = world[slot + 1] - at;
+        m.backFacing = normal.dot(eye - at) < 0;
+        m.key = landmarkKey(*p);
+        m.selected = !selectedKey_.isEmpty() && m.key == selectedKey_;
+        m.rank = p->owner ? p->owner->rank : 1;
+        m.label = landmarkLabelText(*p);
+        m.labelWidth = landmarkLabelWidth(m.label);
+        m.part = p->part;
+        m.world = at;
+        m.extra = isExtra;
+        out.push_back(std::move(m));
+      }
+    };
+    project(main_, 0, main, false);
+    if (zoomedIn_) project(extra_, main_.size(), extra, true);
+    // Hidden behind another part: tested once per point that could be drawn, with a ray
+    // against our copy of the geometry (only the main points and the few extra ones
+    // that survive the cheaper tests).
+    for (auto& m : main)
+      if (!m.backFacing) m.occluded = c->isPointHidden(m.part, m.world);
+    std::vector<LandmarkMarker> chosen =
+        chooseLandmarkMarkers(std::move(main), std::move(extra), viewWidth(), viewHeight(), zoomedIn_);
+    std::erase_if(chosen, [&](LandmarkMarker& m) {
+      if (!m.extra || m.selected) return false;
+      m.occluded = c->isPointHidden(m.part, m.world);
+      return m.occluded;
+    });
+    markers_ = std::move(chosen);
+  } else {
+    markers_.clear();
   }
-  markers_ = chooseLandmarkMarkers(std::move(projected), viewWidth(), viewHeight());
-  placeLandmarkLabels(markers_, viewWidth());
+  placeLandmarkLabels(markers_, viewWidth(), viewHeight());
   emit markersChanged();
 }
 
@@ -258,7 +315,7 @@ QVariantList LandmarkOverlayState::markerList() const {
                               {QStringLiteral("key"), m.key},
                               {QStringLiteral("label"), m.label},
                               {QStringLiteral("labelWidth"), m.labelWidth},
-                              {QStringLiteral("backFacing"), m.backFacing},
+                              {QStringLiteral("backFacing"), m.backFacing || m.occluded},
                               {QStringLiteral("showLabel"), m.shown},
                               {QStringLiteral("onLeft"), m.onLeft},
                               {QStringLiteral("selected"), m.selected}});

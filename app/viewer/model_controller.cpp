@@ -441,6 +441,18 @@ void ModelController::setPartTransform(const QString& id, const render::Mat4& lo
   requestFrame();
 }
 
+bool ModelController::isPointHidden(const QString& partId, const render::Vec3& world) const {
+  if (!viewer_ || disposed_) return false;
+  constexpr double kSurfaceMargin = 0.006;  // metres
+  const render::Vec3 eye = cameraPosition(), toEye = eye - world;
+  const double length = toEye.length();
+  if (length <= kSurfaceMargin) return false;
+  const auto hit = viewer_->firstHit(eye, world + toEye * (kSurfaceMargin / length));
+  if (!hit) return false;
+  const ScenePart* part = partOfEntity(hit->first);
+  return part && part->id != partId;
+}
+
 render::Vec3 ModelController::cameraPosition() const {
   return viewer_ ? viewer_->cameraModelMatrix().translation() : render::Vec3{};
 }

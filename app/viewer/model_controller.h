@@ -152,6 +152,9 @@ class ModelController : public QObject {
   // Moves a part within its file (joint movements); its bounds are measured again.
   void setPartTransform(const QString& id, const render::Mat4& local);
   render::Vec3 cameraPosition() const;
+  // Whether a drawn part other than this one lies between the camera and the world point
+  // (a few millimetres before it, so that the part's own surface at the point never counts).
+  bool isPointHidden(const QString& partId, const render::Vec3& world) const;
   render::Mat4 viewProjection() const;
   bool applySideOffset(SideFilter filter);
   OrbitPose poseForView(std::optional<ViewDir> dir = std::nullopt) const;

@@ -22,6 +22,16 @@ void installAppNameSources() {
     }
     return QString();
   };
+  s.limbDisplayName = [](Limb limb) {
+    const CatalogRef l = catalogOf();
+    switch (limb) {
+      case Limb::upper: return l->atlasRightUpperLimb();
+      case Limb::lower: return l->atlasRightLowerLimb();
+      case Limb::trunk: return l->regionTrunk();
+      case Limb::headNeck: return l->atlasHeadAndNeck();
+    }
+    return QString();
+  };
   s.depthText = [](DepthLayer d) {
     const CatalogRef l = catalogOf();
     switch (d) {

@@ -242,6 +242,12 @@ class Viewer : public QObject {
   // Asks for the entity under a pixel (rows counted from the bottom); the answer comes
   // once, later, on the UI thread; a viewer that is no longer active never answers.
   void pick(int x, int yFromBottom, std::function<void(PickAnswer)> answer);
+  // The nearest drawn surface that the segment from..to (world points) crosses: its entity
+  // and the world point, answered at once from our own copy of the geometry.
+  std::optional<std::pair<Entity, Vec3>> firstHit(const Vec3& from, const Vec3& to) const {
+    if (!active_ || !root_) return std::nullopt;
+    return castRay(from, to);
+  }
 
   // The view item (for grabbing frames).
   QQuickItem* item() const { return root_; }

@@ -115,6 +115,29 @@ TEST_F(SignInFlow, ProvidersFollowTheProbe) {
   EXPECT_FALSE(page.showGoogle());
 }
 
+// A build without a backend says so on the card from the start; nothing opens the sign-in.
+TEST_F(SignInFlow, WithoutABackendTheCardSaysAccountsAreUnavailable) {
+  auto* account = new AccountState(
+      new AccountService(backend::BackendConfig{}, std::make_shared<backend::MemorySecretStore>(), &owner), &owner);
+  AccountCardState card(*account, nullptr);
+  EXPECT_FALSE(card.available()) << "before start: no address and no key";
+  EXPECT_EQ(card.title(), "Accounts aren’t available");
+  EXPECT_TRUE(card.status().contains("stays on this device"));
+  int opened = 0;
+  QObject::connect(&RootNavigator::instance(), &RootNavigator::pushRequested, &owner, [&] { ++opened; });
+  card.openSignIn();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, 0);
+  QFuture<void> started = account->start();
+  ASSERT_TRUE(veltrisa::testing::waitFor(started));
+  EXPECT_TRUE(started.isFinished());
+  EXPECT_FALSE(card.available());
+
+  // With a backend the card invites a sign-in.
+  AccountCardState working(*newState(), nullptr);
+  EXPECT_TRUE(working.available());
+}
+
 TEST_F(SignInFlow, AccountCardStates) {
   AccountState* account = newState();
   AccountCardState signedOut(*account, nullptr);

@@ -6,12 +6,19 @@
 
 #include <QDir>
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "app/atlas/atlas_focus.h"
 #include "app/atlas/atlas_screen_state.h"
+#include "app/content/condition_catalog.h"
+#include "app/content/landmark_catalog.h"
+#include "app/packs/pack_manifest.h"
+#include "app/packs/pack_store.h"
 #include "app/atlas/view_memory.h"
 #include "app/content/body_catalog.h"
 #include "app/content/display_names.h"
+#include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/screen_registry.h"
@@ -22,6 +29,7 @@
 #include "app/viewer/highlights.h"
 #include "app/viewer/orbit_animator.h"
 #include "app/viewer/render_idle_controller.h"
+#include "app/viewer/viewer_settings.h"
 #include "app/wiring/scene_catalog_setup.h"
 #include "platform/prefs/preference_store.h"
 #include "render/scene_window.h"
@@ -408,6 +416,138 @@ TEST_F(AtlasPageScreen, ARegionModelShowsTheSceneChipAndMedialLabels) {
 }
 
 
+// The female body needs its pack: the gate says what it is for, and its cancel goes back
+// to the male body.
+TEST_F(AtlasPageScreen, TheFemaleBodyWaitsBehindItsPackGate) {
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  page.atlas->setBodySex(true);
+  ASSERT_TRUE(page.atlas->female());
+  ASSERT_TRUE(page.atlas->femaleMissing()) << "no female model in this bundle";
+  ASSERT_TRUE(testing::waitUntil([&] { return page.shows("femaleGate"); }, 3000));
+  QQuickItem* note = page.find("packGate_note");
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->property("text").toString(), catalogOf()->femaleBodyWhereUsed());
+  page.shot(QStringLiteral("atlas_female_gate"));
+  auto* gate = page.item->findChild<QObject*>(QStringLiteral("femaleGate"));
+  ASSERT_TRUE(gate);
+  QMetaObject::invokeMethod(gate, "cancelled");
+  EXPECT_FALSE(page.atlas->female());
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs)) << "the male body comes back";
+  EXPECT_FALSE(page.shows("femaleGate"));
+}
+
+// An isolation needs the attachment maps: when their pack is not on the device the pack
+// dialog asks first; refused, nothing is isolated; fetched, the isolation goes on.
+TEST_F(AtlasPageScreen, IsolationAsksForTheAttachmentPackFirst) {
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  const content::ModelPart* bone = firstPickable(page.controller(), BodySystem::bone, true);
+  ASSERT_TRUE(bone && bone->bone);
+  page.atlas->selectPart(bone->id);
+  const QByteArray manifest = R"({"base": "https://packs.example.test/", "version": "1", "packs": [
+    {"id": "attach.male", "kind": "attach", "files": [{"path": "assets/model/elsewhere_attach.glb", "size": 10,
+     "sha256": "0000000000000000000000000000000000000000000000000000000000000000", "gz": 10}]}]})";
+  PackStore::instance().setUnavailable(QStringLiteral("test"), {}, readPackManifest(manifest));
+  QSignalSpy asked(page.atlas, &AtlasScreenState::packsNeeded);
+  page.atlas->isolateSelection();
+  ASSERT_EQ(asked.count(), 1);
+  EXPECT_EQ(asked.front().front().toStringList(), QStringList{"attach.male"});
+  EXPECT_FALSE(page.atlas->isolating());
+  auto* dialog = page.item->findChild<QObject*>(QStringLiteral("packDialog"));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(testing::waitUntil([&] { return dialog->property("visible").toBool(); }, 20000)) << "the dialog asks";
+  page.shot(QStringLiteral("atlas_attachment_pack_dialog"));
+  QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, false));
+  EXPECT_FALSE(page.atlas->isolationActive()) << "refused: nothing is isolated";
+  EXPECT_FALSE(page.atlas->isolating());
+
+  page.atlas->isolateSelection();
+  EXPECT_EQ(asked.count(), 2);
+  page.atlas->packsAnswered(true);
+  PackStore::instance().setUnavailable(QStringLiteral("test over"), {});
+  ASSERT_TRUE(testing::waitUntil([&] { return page.atlas->isolationActive(); }, kLoadMs)) << "fetched: it goes on";
+  EXPECT_TRUE(page.atlas->attachmentsShown());
+}
+
+// "Show in 3D" of the reference pages: the atlas takes the request and shows the muscle,
+// the bone with its named landmark, or the condition's parts lit with their legend.
+TEST_F(AtlasPageScreen, ShowIn3dRequestsOfTheReferencePages) {
+  ASSERT_FALSE(async::errorOf(content::loadConditionCatalog()));
+  testing::SceneWindow win(1280, 800);
+  Page page(win);
+  ASSERT_TRUE(page.atlas);
+  ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+  const auto* body = content::BodyCatalog::instance();
+  auto selectedRecord = [&] { return body->part(page.atlas->selectedPart()); };
+
+  const content::Muscle* deep = nullptr;
+  for (const auto& m : body->muscles())
+    if (m->limb != Limb::headNeck && m->shallowestLayer() >= 2 && !m->parts.empty()) {
+      deep = m.get();
+      break;
+    }
+  ASSERT_TRUE(deep);
+  AtlasFocus::instance().showMuscle(deep->id);
+  EXPECT_FALSE(AtlasFocus::instance().pending()) << "taken at once by the shown atlas";
+  ASSERT_TRUE(testing::waitUntil([&] { return selectedRecord() && selectedRecord()->muscle == deep; }, kLoadMs));
+  EXPECT_EQ(page.atlas->peelLevel(), deep->shallowestLayer() - 1) << "peeled down to the muscle";
+  EXPECT_EQ(page.atlas->viewDirection(), int(deep->view));
+
+  const auto groups = content::LandmarkCatalog::instance()->groupsOf(QStringLiteral("femur"));
+  ASSERT_FALSE(groups.empty());
+  AtlasFocus::instance().showLandmarkGroup(QStringLiteral("femur"), groups.front()->name);
+  ASSERT_TRUE(testing::waitUntil([&] { return !page.atlas->highlightedLandmark().isEmpty(); }, kLoadMs));
+  ASSERT_TRUE(selectedRecord() && selectedRecord()->bone && selectedRecord()->bone->id == "femur");
+  EXPECT_TRUE(page.atlas->landmarkMode());
+  EXPECT_TRUE(page.atlas->boneView());
+  EXPECT_TRUE(page.atlas->highlightedLandmark().startsWith("femur/" + groups.front()->name + "/"));
+  QTest::qWait(50);
+  ASSERT_TRUE(page.host() && page.host()->parentItem());
+  auto* overlay = page.host()->parentItem()->findChild<QObject*>(QStringLiteral("landmarkOverlay"));
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->property("selectedKey").toString(), page.atlas->highlightedLandmark()) << "marked on the overlay";
+  page.shot(QStringLiteral("atlas_landmarks_femur"));
+  // A bone without landmarks of its own says so.
+  for (const auto& b : body->bones())
+    if (content::LandmarkCatalog::instance()->groupsOf(b->id).empty() && !b->parts.empty() &&
+        page.controller()->isPartPickable(b->parts.front()->id)) {
+      page.atlas->selectPart(b->parts.front()->id);
+      break;
+    }
+  QTest::qWait(50);
+  EXPECT_TRUE(overlay->property("visible").toBool());
+  auto* none = page.host()->parentItem()->findChild<QQuickItem*>(QStringLiteral("noLandmarks"));
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->isVisible());
+  page.shot(QStringLiteral("atlas_no_landmarks"));
+  page.atlas->setBoneMode(false);
+
+  AtlasFocus::instance().showConditionHighlight(QStringLiteral("rotator_cuff_tendinopathy"));
+  ASSERT_TRUE(testing::waitUntil([&] { return page.atlas->hasRelationHighlight() && page.atlas->partsChanged(); }, kLoadMs));
+  EXPECT_FALSE(page.atlas->hasSelection());
+  EXPECT_FALSE(PartLooks::of(page.controller())->partColors().empty()) << "the condition's parts are lit";
+  EXPECT_EQ(page.atlas->relationHighlightKind(), "condition");
+  EXPECT_FALSE(page.atlas->relationHighlightTitle().isEmpty());
+  EXPECT_TRUE(page.shows("relationHighlightBar"));
+  page.shot(QStringLiteral("atlas_condition_highlight"));
+  page.atlas->clearRelationHighlight();
+  EXPECT_FALSE(page.atlas->hasRelationHighlight());
+  EXPECT_TRUE(PartLooks::of(page.controller())->partColors().empty());
+
+  // A request made while the atlas is away waits until it is shown again.
+  page.atlas->setShown(false);
+  AtlasFocus::instance().showMuscle(deep->id);
+  EXPECT_TRUE(AtlasFocus::instance().pending());
+  page.atlas->setShown(true);
+  EXPECT_FALSE(AtlasFocus::instance().pending());
+}
+
 // Screenshots only: the atlas in German, Arabic and Japanese, narrow and wide, with a
 // selection and its chips.
 TEST_F(AtlasPageScreen, ScreenshotsInThreeLanguages) {
@@ -428,6 +568,41 @@ TEST_F(AtlasPageScreen, ScreenshotsInThreeLanguages) {
     }
   }
   ASSERT_TRUE(testing::waitFor(LanguageSettings::instance().choose(QStringLiteral("en"))));
+  // The light background, with landmarks on a selected bone.
+  ViewerBackgroundStore::instance().setDark(false);
+  {
+    ScreenRegistry::instance().resetForTesting();
+    testing::SceneWindow win(1400, 860);
+    Page page(win);
+    ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+    page.atlas->setBoneMode(true);
+    page.atlas->selectPart(QStringLiteral("FJ3259"));
+    QTest::qWait(300);
+    page.shot(QStringLiteral("atlas_light_landmarks"));
+  }
+  ViewerBackgroundStore::instance().setDark(true);
+  // The abdominal wall and the back, front and back, with the rectus selected.
+  {
+    ScreenRegistry::instance().resetForTesting();
+    testing::SceneWindow win(1400, 860);
+    Page page(win);
+    ASSERT_TRUE(testing::waitUntil([&] { return page.loaded(); }, kLoadMs));
+    page.atlas->setBoneMode(false);
+    page.atlas->clearSectionCut();
+    page.atlas->applyPeelLevel(0);
+    page.atlas->selectPart(QStringLiteral("FJX13377"));
+    page.atlas->setViewDirection(int(ViewDir::anterior));
+    QTest::qWait(800);
+    page.shot(QStringLiteral("atlas_trunk_wall_front"));
+    page.atlas->selectPart({});
+    page.atlas->setViewDirection(int(ViewDir::posterior));
+    QTest::qWait(800);
+    page.shot(QStringLiteral("atlas_trunk_wall_back"));
+    page.atlas->applyPeelLevel(1);
+    page.atlas->setViewDirection(int(ViewDir::anterior));
+    QTest::qWait(800);
+    page.shot(QStringLiteral("atlas_trunk_wall_peel1"));
+  }
 }
 
 }  // namespace

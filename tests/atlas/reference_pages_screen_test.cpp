@@ -10,7 +10,10 @@
 #include <QTest>
 
 #include "app/atlas/atlas_focus.h"
+#include "app/atlas/atlas_screen_state.h"
 #include "app/atlas/content_error_mail.h"
+#include "app/atlas/entry_page_states.h"
+#include "app/content/detail_catalog.h"
 #include "app/content/body_catalog.h"
 #include "app/content/condition_catalog.h"
 #include "app/content/structure_catalog.h"
@@ -55,12 +58,17 @@ class ReferencePages : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     navigator = findItem(view.rootObject(), "rootNavigator");
     ASSERT_NE(navigator, nullptr);
+    // Every request as it is made (the shown atlas takes it at once).
+    QObject::connect(&AtlasFocus::instance(), &AtlasFocus::changed, &view, [this] {
+      if (const auto& r = AtlasFocus::instance().peek()) lastRequest = r;
+    });
   }
   void TearDown() override {
     setUrlOpener({});
     LanguageSettings::setDeviceLocales({});
     prefs::setOpener({});
   }
+  std::optional<AtlasFocusRequest> lastRequest;
   QQuickItem* top() { return navigator->property("currentItem").value<QQuickItem*>(); }
   int depth() { return navigator->property("depth").toInt(); }
   QQuickItem* open(const QString& route, const QString& id) {
@@ -151,17 +159,26 @@ TEST_F(ReferencePages, ShowIn3dLandsOnTheAtlasWithTheItem) {
   auto* atlas = findItem(view.rootObject(), "page-atlas");
   ASSERT_NE(atlas, nullptr);
   EXPECT_TRUE(atlas->property("active").toBool()) << "the atlas tab shows";
-  const auto request = AtlasFocus::instance().take();
-  ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(request->kind, AtlasFocusRequest::Kind::muscle);
-  EXPECT_EQ(request->itemId, "deltoid");
+  auto* state = atlas->findChild<AtlasScreenState*>("atlasState");
+  ASSERT_NE(state, nullptr);
+  // The atlas takes the request: it waits for its viewer, or selects the muscle at once.
+  EXPECT_FALSE(AtlasFocus::instance().pending());
+  auto onDeltoid = [&] {
+    if (state->pendingFocus())
+      return state->pendingFocus()->kind == AtlasFocusRequest::Kind::muscle && state->pendingFocus()->itemId == "deltoid";
+    const auto* part = content::BodyCatalog::instance()->part(state->selectedPart());
+    return part && part->muscle && part->muscle->id == "deltoid";
+  };
+  ASSERT_TRUE(veltrisa::testing::waitUntil(onDeltoid, 60000));
 
   open("condition", "rotator_cuff_tendinopathy");
   click(item("condition_showIn3d"));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; }));
-  const auto lit = AtlasFocus::instance().take();
-  ASSERT_TRUE(lit && lit->highlight);
-  EXPECT_FALSE(lit->highlight->colours.empty()) << "the condition's parts are lit";
+  EXPECT_FALSE(AtlasFocus::instance().pending());
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] {
+    const auto& p = state->pendingFocus();
+    return (p && p->highlight && !p->highlight->colours.empty()) || state->hasRelationHighlight();
+  }, 60000)) << "the condition's parts are lit";
 }
 
 TEST_F(ReferencePages, ALandmarkRowOfTheBonePageShowsItOnTheModel) {
@@ -173,7 +190,8 @@ TEST_F(ReferencePages, ALandmarkRowOfTheBonePageShowsItOnTheModel) {
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return (show = item("landmark_show_Greater tubercle")) != nullptr; }));
   click(show);
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return depth() == 1; })) << "the page makes way for the atlas";
-  const auto request = AtlasFocus::instance().take();
+  // The atlas takes the request at once; what was asked is what it was handed.
+  const auto& request = lastRequest;
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->kind, AtlasFocusRequest::Kind::bone);
   EXPECT_EQ(request->itemId, "humerus");
@@ -234,8 +252,9 @@ TEST_F(ReferencePages, TheBranchSheetWalksFromAVesselToItsBranchesAndBack) {
   click(coronary);
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return textOf("branch_title") == "Branches of Coronary arteries"; }));
   EXPECT_NE(item("branch_none"), nullptr) << "a segment with nothing below says so";
-  const auto lit = AtlasFocus::instance().take();
+  const auto& lit = lastRequest;
   ASSERT_TRUE(lit.has_value()) << "the chosen segment is lit on the atlas";
+  EXPECT_TRUE(lit->highlight);
   click(item("branch_aorta"));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return textOf("branch_title") == "Branches of Aorta"; }));
   closeAll();
@@ -272,6 +291,40 @@ TEST_F(ReferencePages, Screenshots) {
     }
   }
   ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("en"))));
+}
+
+}  // namespace
+
+namespace {
+
+// The muscle page's movement rows open the movement page; the close-up list opens its
+// sources page and a close-up structure has its own page.
+TEST_F(ReferencePages, MovementsAndCloseUpPagesOpenFromTheirLinks) {
+  ASSERT_FALSE(async::errorOf(content::loadDetailCatalog()));
+  QQuickItem* muscle = open("muscle", "biceps_brachii");
+  ASSERT_NE(muscle, nullptr);
+  auto* state = muscle->findChild<MusclePageState*>();
+  ASSERT_NE(state, nullptr);
+  state->setTab(1);
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return item("muscle_movement_elbow_flexion") != nullptr; }));
+  click(item("muscle_movement_elbow_flexion"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->objectName() == "movementPage"; }));
+  EXPECT_EQ(textOf("movement_title"), "Elbow flexion");
+  closeAll();
+
+  RootNavigator::instance().pushRoute("closeups");
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->objectName() == "closeUpListPage"; }));
+  veltrisa::testing::waitUntil([&] { return !navigator->property("busy").toBool(); });
+  for (const char* id : {"closeup_heart", "closeup_teeth", "closeup_eye", "closeup_larynx"}) EXPECT_NE(item(id), nullptr) << id;
+  click(item("closeup_sources"));
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return top() && top()->objectName() == "closeUpSourcesPage"; }));
+  EXPECT_TRUE(textOf("closeup_licence").startsWith("CC BY-SA 2.1 JP · "));
+  closeAll();
+
+  QQuickItem* page = open("detail-structure", "larynx_vocal_ligaments");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), "detailStructurePage");
+  closeAll();
 }
 
 }  // namespace

@@ -66,3 +66,43 @@ TEST_F(ShippedLandmarks, EveryEntryIsKeptAndEveryPointLiesOnAPartOfItsBone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The abdominal wall, the back and the thorax of the trunk model: every added muscle has
+// its record, linked to its meshes on both sides where it is paired, and the models' credit
+// carries the note of the meshes they came from.
+TEST_F(ShippedLandmarks, TheTrunkWallMusclesHaveTheirRecordsAndTheirCredit) {
+  if (!QFile::exists(paths::assetPath(QStringLiteral("model/trunk.json"))))
+    GTEST_SKIP() << "the human model descriptions are not in this bundle yet";
+  auto load = loadBodyCatalog();
+  ASSERT_TRUE(veltrisa::testing::waitFor(load));
+  const BodyCatalog* body = BodyCatalog::instance();
+  ASSERT_TRUE(body);
+  const std::pair<const char*, std::vector<const char*>> wall[] = {
+      {"rectus_abdominis", {"FJX13377", "FJX13378"}},     {"external_oblique", {"FJX13336", "FJX13337"}},
+      {"internal_oblique", {"FJX13892", "FJX13893"}},     {"transversus_abdominis", {"FJX22344", "FJX22345"}},
+      {"pyramidalis", {"FJX22346", "FJX22347"}},          {"quadratus_lumborum", {"FJX22348", "FJX22349"}},
+      {"latissimus_dorsi", {"FJX13358", "FJX13359"}},     {"multifidus", {"FJX22878", "FJX22879"}},
+      {"diaphragm", {"FJX13295"}},                        {"external_intercostals", {"FJX9756"}},
+      {"internal_intercostals", {"FJX9757"}},             {"innermost_intercostals", {"FJX9758"}},
+  };
+  for (const auto& [id, parts] : wall) {
+    SCOPED_TRACE(id);
+    const Muscle* m = body->muscleById(QString::fromLatin1(id));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->limb, Limb::trunk);
+    for (const QString& text : {m->origin, m->insertion, m->action, m->nerve, m->blood}) EXPECT_FALSE(text.isEmpty());
+    for (const char* partId : parts) {
+      const ModelPart* p = body->part(QString::fromLatin1(partId));
+      ASSERT_TRUE(p) << partId;
+      EXPECT_EQ(p->limb, Limb::trunk) << partId;
+      EXPECT_EQ(p->system, BodySystem::muscle) << partId;
+      EXPECT_EQ(p->muscle, m) << partId;
+    }
+  }
+  EXPECT_TRUE(body->attributionNotes().join(' ').contains("Modification (optimisation) on origin data"));
+  EXPECT_TRUE(body->attribution().startsWith("BodyParts3D"));
+}
+
+}  // namespace

@@ -219,6 +219,52 @@ TEST(ModelTool, DerivesTheAttachmentPatchWhereTheMuscleMeetsTheBone) {
   EXPECT_EQ(patchNodeName({"M1", AttachEnd::origin, "B2", {}}), "att|M1|o|B2");
 }
 
+// A further set of meshes (not closed, with its own tables and credit note) joins the
+// models without moving what the main set placed.
+TEST(ModelTool, AnExtraSetAddsItsPartsTwoSidedWithItsNoteAndMovesNothing) {
+  const Built& plain = built();
+  ASSERT_TRUE(plain.result.ok) << plain.result.error;
+  Built withExtra;
+  BuildOptions o;
+  o.objDir = kFixtures / "obj";
+  o.elementParts = kFixtures / "isa_element_parts.txt";
+  o.partsList = kFixtures / "isa_parts_list_e.txt";
+  o.extras.push_back({kFixtures / "extra" / "obj", kFixtures / "extra" / "isa_element_parts.txt",
+                      kFixtures / "extra" / "isa_parts_list_e.txt", "extra note"});
+  o.dataDir = VELTRISA_MODELS_DATA;
+  o.outDir = withExtra.out();
+  o.ratio = 1.0;
+  o.threads = 2;
+  o.attribution = "test credit";
+  withExtra.result = buildModels(o);
+  ASSERT_TRUE(withExtra.result.ok) << withExtra.result.error;
+
+  auto desc = withExtra.description("upper_limb");
+  EXPECT_EQ(desc["attribution"], "test credit");
+  EXPECT_EQ(desc["attribution_notes"], nlohmann::ordered_json::array({"extra note"}));
+  // The extra muscle lies 150 mm further out, yet the region stays where the main set put it.
+  EXPECT_EQ(desc["placement"], plain.description("upper_limb")["placement"]);
+  EXPECT_EQ(desc["midline_x"], plain.description("upper_limb")["midline_x"]);
+  bool found = false;
+  for (auto& p : desc["parts"])
+    if (p["id"] == "FJX9004") {
+      found = true;
+      EXPECT_EQ(p["system"], "muscle");
+      EXPECT_EQ(p["side"], "right");
+    }
+  EXPECT_TRUE(found);
+  // Its material shows both faces; the main set's do not.
+  auto glb = readGlb(withExtra.out() / "upper_limb.glb");
+  for (auto& n : glb.nodes) {
+    ASSERT_GE(n.mesh, 0);
+    const int m = glb.meshes[std::size_t(n.mesh)].primitives[0].material;
+    ASSERT_GE(m, 0);
+    EXPECT_EQ(glb.materials[std::size_t(m)].doubleSided, n.name == "FJX9004") << n.name;
+  }
+  EXPECT_EQ(boxOf(nodePositions(glb, "FJ9001")).min.x,
+            boxOf(nodePositions(readGlb(plain.out() / "upper_limb.glb"), "FJ9001")).min.x);
+}
+
 TEST(ModelTool, RefusesBadInputWithAMessage) {
   QTemporaryDir dir;
   fs::path root(dir.path().toStdString());

@@ -99,6 +99,11 @@ TEST(DisplayNames, DepthLabelsAndTheInstalledTexts) {
   EXPECT_EQ(depthLabel(7), "deep layer");
   EXPECT_EQ(depthLabel(-1), "deep layer");
   EXPECT_EQ(limbLabel(Limb::headNeck), "Head and neck");
+  // A region's model is named apart from the plain region label: the limbs show the right side.
+  const std::pair<Limb, const char*> models[] = {{Limb::upper, "Right upper limb"}, {Limb::lower, "Right lower limb"},
+                                                 {Limb::trunk, "Trunk"}, {Limb::headNeck, "Head and neck"}};
+  for (const auto& [limb, name] : models) EXPECT_EQ(limbDisplayName(limb), name);
+  EXPECT_EQ(detailModelName("heart", "Heart"), "Heart");
   EXPECT_EQ(boneName("femur", "Femur"), "Femur");
   EXPECT_EQ(translateTextOrNull(std::nullopt), std::nullopt);
 
@@ -110,6 +115,9 @@ TEST(DisplayNames, DepthLabelsAndTheInstalledTexts) {
   EXPECT_EQ(boneName("femur", "Femur"), "bone:femur");
   EXPECT_EQ(movementName("flex", "Flexion"), "movement:flex");
   EXPECT_EQ(structureName("artery", "aorta", "Aorta"), "artery:aorta");
+  EXPECT_EQ(detailStructureName("mitral", "Mitral valve"), "detail:mitral");
+  EXPECT_EQ(detailModelName("heart", "Heart"), "detailmodel:heart");
+  EXPECT_EQ(limbDisplayName(Limb::upper), "Right upper limb") << "a source left empty keeps the English text";
   EXPECT_EQ(translateTextOrNull(QStringLiteral("abc")), "ABC");
   EXPECT_EQ(depthLabel(5), "3");
   EXPECT_EQ(limbLabel(Limb::upper), "Upper limb") << "a source left empty keeps the English text";

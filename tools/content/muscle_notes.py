@@ -495,3 +495,41 @@ note("thyro_arytenoid",
 note("vocalis",
      "Lies inside the vocal fold and cannot be felt.",
      "Fine-tunes the tension of the vocal fold; nodules on the vocal folds form in singers and others who overuse the voice.")
+
+# --- the abdominal wall, the back and the thorax of the trunk model
+note("rectus_abdominis",
+     "On either side of the midline from the pubis to the lower ribs; it hardens when the head and shoulders are lifted from lying, and its tendinous intersections show as the segments of a lean abdomen.",
+     "Separation of the two recti along the linea alba (diastasis recti) is common after pregnancy; a haematoma of its sheath can mimic an abdominal emergency.")
+note("external_oblique",
+     "On the side of the abdomen between the lower ribs and the iliac crest; it tightens when the trunk is turned to the opposite side against resistance.",
+     "Its aponeurosis forms the inguinal ligament and the superficial inguinal ring, through which inguinal hernias come forward.")
+note("internal_oblique",
+     "Too deep to be felt apart from the external oblique; with it, on the side of the abdomen, tightening when the trunk is turned to the same side.",
+     "Its lowest fibres form the cremaster muscle; strains at the iliac crest attachment are common in sports that twist the trunk.")
+note("transversus_abdominis",
+     "Too deep to be felt on its own; drawing the navel in towards the spine while breathing out tightens it under the other wall muscles.",
+     "Trained in back-pain programmes for its role in steadying the trunk; it is split in the transversus abdominis plane block used for pain relief after abdominal surgery.")
+note("pyramidalis",
+     "A small triangle just above the pubis, in front of the lowest part of the rectus; hard to make out by touch and absent in some people.",
+     "Often missing on one or both sides; it serves as a landmark for the midline in lower abdominal incisions.")
+note("quadratus_lumborum",
+     "Deep in the loin between the 12th rib and the iliac crest, lateral to the erector spinae; press in from the side with the person lying on the other side and hitching the hip.",
+     "A frequent source of deep, one-sided low back pain; it is reached in the quadratus lumborum block for pain relief.")
+note("latissimus_dorsi",
+     "In the back fold of the armpit and over the lower ribs at the side of the back; it tightens when the raised arm is pulled down against resistance.",
+     "Used as a pedicled flap in breast reconstruction; a thoracodorsal nerve injury weakens pulling and climbing movements.")
+note("multifidus",
+     "Too deep to be felt on its own; in the lower back it fills the groove beside the spinous processes, deep to the erector spinae.",
+     "It wastes and fills with fat beside painful lumbar segments, and its early activation is a target of rehabilitation after back pain.")
+note("diaphragm",
+     "Not reachable by touch; its movement shows as the abdomen rising with each breath in, and its dome moves down by a few centimetres in deep breathing.",
+     "A phrenic nerve injury paralyses half of it, seen as a raised dome on a chest X-ray; hiatal and congenital hernias pass through its openings or gaps.")
+note("external_intercostals",
+     "In the rib spaces at the side of the chest, between the ribs, best felt in a thin person during a deep breath in.",
+     "Strains cause sharp pain on breathing and coughing; the intercostal nerves and vessels run between the internal and innermost layers below each rib.")
+note("internal_intercostals",
+     "Not separable by touch from the external layer; in the rib spaces, where the chest narrows during forced breathing out.",
+     "Needles and chest drains are passed just above a rib to spare the intercostal nerve and vessels that run in the groove below it, under this layer.")
+note("innermost_intercostals",
+     "Not reachable by touch; the deepest layer of the rib spaces, on the inner side of the chest wall.",
+     "The intercostal nerves and vessels run between this layer and the internal intercostals, which is where an intercostal nerve block is aimed.")

@@ -1,6 +1,7 @@
 // build-models: turns the open anatomy meshes into the app's human model files.
 //   build-models --obj DIR --tables DIR [--out DIR] [--data DIR] [--ratio R] [--max-error E]
-//                [--threads N] [--no-attach]
+//                [--threads N] [--no-attach] [--extra-obj DIR]
+//     --extra-obj: the extra trunk muscles (their tables, bp3d-extra-isa_*.txt, in --tables)
 //   build-models --obj DIR --tables DIR --close-up FILE.glb --parts ID,ID,... [--data DIR]
 //                [--ratio R] [--max-error E]
 //     writes one close-up model of the listed parts, nodes named by part id
@@ -15,10 +16,14 @@ namespace {
 
 const char* kAttribution =
     "BodyParts3D, \u00a9 The Database Center for Life Science licensed under CC Attribution-Share Alike 2.1 Japan";
+// The note that goes with the extra trunk muscles, next to the credit above.
+const char* kExtraNote =
+    "Modification (optimisation) on origin data, CC Attribution-Share Alike 2.1 Japan \u00a9 Nikola Lukic "
+    "maximumroulette.com";
 
 int usage() {
   std::cerr << "usage: build-models --obj DIR --tables DIR [--out DIR] [--data DIR] [--ratio R]\n"
-               "                    [--max-error E] [--threads N] [--no-attach]\n"
+               "                    [--max-error E] [--threads N] [--no-attach] [--extra-obj DIR]\n"
                "       build-models --obj DIR --tables DIR --close-up FILE.glb --parts ID,ID,...\n"
                "                    [--data DIR] [--ratio R] [--max-error E]\n";
   return 2;
@@ -31,6 +36,7 @@ int main(int argc, char** argv) {
   BuildOptions o;
   std::filesystem::path tables;
   std::string closeUp, partList;
+  std::filesystem::path extraObj;
   bool ratioGiven = false, errorGiven = false;
   o.outDir = "assets/model";
   o.dataDir = std::filesystem::path(VELTRISA_MODELS_DATA);
@@ -49,11 +55,15 @@ int main(int argc, char** argv) {
     else if (a == "--close-up" && (v = value())) closeUp = v;
     else if (a == "--parts" && (v = value())) partList = v;
     else if (a == "--threads" && (v = value())) o.threads = unsigned(std::atoi(v));
+    else if (a == "--extra-obj" && (v = value())) extraObj = v;
     else return usage();
   }
   if (o.objDir.empty() || tables.empty() || !(o.ratio > 0 && o.ratio <= 1)) return usage();
   o.elementParts = tables / "isa_element_parts.txt";
   o.partsList = tables / "isa_parts_list_e.txt";
+  if (!extraObj.empty())
+    o.extras.push_back({extraObj, tables / "bp3d-extra-isa_element_parts.txt", tables / "bp3d-extra-isa_parts_list_e.txt",
+                        kExtraNote});
   if (!closeUp.empty()) {
     CloseUpOptions c;
     c.objDir = o.objDir;

@@ -16,7 +16,7 @@ Rectangle {
     signal closed(var result)
     readonly property alias atlas: atlas
     readonly property bool docked: atlas.wide && atlas.hasSelection
-    readonly property real rightInset: docked ? 408 : 12
+    readonly property real rightInset: docked ? 420 : 12
     readonly property bool sheetOpen: toolsSheet.opened || layersSheet.opened
     color: atlas.darkBackground ? "#0A0B0D" : "#E4E0DA"
     clip: true
@@ -66,6 +66,11 @@ Rectangle {
                 onDoubleTapped: atlas.onDoubleTapped()
                 onPatchTapped: (muscle, end, bone) => atlas.onPatchTapped(muscle)
                 onLongPressed: (part, exact, x, y, z) => atlas.onLongPressed(part, exact, x, y, z)
+                // A landmark a reference page asked for is marked on the overlay.
+                Connections {
+                    target: atlas
+                    function onViewChanged() { viewer.landmarkLayer.selectedKey = atlas.highlightedLandmark }
+                }
                 Connections {
                     target: viewer.markerLayer
                     function onPinTapped(id) { atlas.openPinSheet(id) }
@@ -74,32 +79,37 @@ Rectangle {
                     target: viewer.landmarkLayer.overlayState
                     function onSelectedKeyChanged() {
                         const key = viewer.landmarkLayer.overlayState.selectedKey
-                        if (key.length > 0) atlas.openLandmark(key, viewer.landmarkLayer.overlayState.selectedLabel)
+                        atlas.openLandmark(key, viewer.landmarkLayer.overlayState.selectedLabel)
                     }
                 }
             }
         }
         // The female model needs its download first; until then it offers the male body.
-        Column {
+        PackGate {
             objectName: "femaleGate"
             visible: atlas.femaleMissing && !atlas.parked
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 380)
-            spacing: 12
-            Text {
-                width: parent.width
-                text: L10n.femaleBodyWhereUsed
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 14
-                font.family: Theme.fontFamily
-                color: atlas.darkBackground ? "#F2F2F0" : "#15202B"
-            }
-            PrimaryButton {
-                objectName: "femaleGateCancel"
-                text: L10n.downloadShowMaleBody
-                onClicked: atlas.setBodySex(false)
-            }
+            anchors.fill: parent
+            packIds: visible ? ["female"] : []
+            note: L10n.femaleBodyWhereUsed
+            cancelLabel: L10n.downloadShowMaleBody
+            handlesCancel: true
+            darkBackdrop: atlas.darkBackground
+            onCancelled: atlas.setBodySex(false)
+            onOpenChanged: if (open && visible) atlas.onPacksReady()
+        }
+    }
+    // The attachment maps of an isolation, asked for when they are not on the device.
+    PackDialog {
+        id: packDialog
+        x: (page.width - width) / 2
+        y: (page.height - height) / 2
+        onAnswered: (ready) => atlas.packsAnswered(ready)
+    }
+    Connections {
+        target: atlas
+        function onPacksNeeded(ids) {
+            packDialog.packIds = ids
+            packDialog.open()
         }
     }
 
@@ -197,6 +207,15 @@ Rectangle {
                     font.family: Theme.fontFamily
                     color: atlas.darkBackground ? "#A9ADB3" : "#4A535E"
                 }
+                // What a reference page lit up, with its legend.
+                RelationHighlightBar {
+                    visible: atlas.hasRelationHighlight
+                    Layout.topMargin: 8
+                    kind: atlas.relationHighlightKind || "branches"
+                    title: atlas.relationHighlightTitle
+                    vein: atlas.relationHighlightVein
+                    onCloseRequested: atlas.clearRelationHighlight()
+                }
             }
             ViewDirectionPad {
                 objectName: "viewPad"
@@ -250,7 +269,7 @@ Rectangle {
         enabled: atlas.regionJumpShown
         Behavior on opacity { NumberAnimation { duration: 200 } }
         anchors.right: parent.right
-        anchors.rightMargin: page.docked ? 408 : 8
+        anchors.rightMargin: page.docked ? 420 : 8
         y: 60 + 84 + (page.height - 60 - 84 - 72 - height) / 2
         selected: atlas.regionJumpSelected
         onJump: (i) => atlas.jumpToRegion(i)

@@ -35,6 +35,7 @@ ReferencePageFrame {
         model: state.tab === 1 ? state.movements : []
         AppCard {
             required property var modelData
+            objectName: "muscle_movement_" + modelData.movementId
             Layout.fillWidth: true
             implicitHeight: moveRow.implicitHeight + 2 * padding
             tappable: ScreenRoutes.routeUrl("movement").toString().length > 0

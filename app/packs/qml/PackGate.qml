@@ -13,6 +13,8 @@ Item {
     property bool darkBackdrop: true
     // Set when the gate's creator handles the cancel; otherwise the page is closed.
     property bool handlesCancel: false
+    // A line above the panel that says what the packs are for (none when empty).
+    property string note: ""
     signal cancelled()
     signal closeRequested()
     readonly property bool open: gateState.open
@@ -33,7 +35,22 @@ Item {
         sourceComponent: gate.content
     }
 
+    Text {
+        objectName: "packGate_note"
+        visible: !gateState.open && gate.note.length > 0
+        anchors.bottom: panelLoader.top
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: panelLoader.width
+        text: gate.note
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: gate.darkBackdrop ? "#F3F5F9" : Theme.ink
+        font: Theme.font("bodyMedium")
+    }
+
     Loader {
+        id: panelLoader
         objectName: "packGate_panel"
         active: !gateState.open
         anchors.centerIn: parent

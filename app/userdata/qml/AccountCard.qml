@@ -6,12 +6,12 @@ import Veltrisa.App
 // The account section's card: an invitation to sign in, or who is signed in and the sync.
 SurfaceCard {
     id: card
-    objectName: cardState.signedIn ? "account_card" : "account_signin"
+    objectName: cardState.signedIn ? "account_card" : cardState.available ? "account_signin" : "account_unavailable"
     property alias state: cardState
     AccountCardState { id: cardState }
 
     padding: 16
-    tappable: !cardState.signedIn
+    tappable: !cardState.signedIn && cardState.available
     onTapped: cardState.openSignIn()
     implicitHeight: row.implicitHeight + 32
 
@@ -23,7 +23,7 @@ SurfaceCard {
             Layout.alignment: Qt.AlignTop
             name: "account_circle"
             outlined: !cardState.signedIn
-            color: "#1E3A6C"
+            color: cardState.available ? "#1E3A6C" : Theme.slate
             size: 28
         }
         ColumnLayout {
@@ -69,7 +69,7 @@ SurfaceCard {
             }
         }
         AppIcon {
-            visible: !cardState.signedIn
+            visible: !cardState.signedIn && cardState.available
             name: "chevron_right"
             color: Theme.slate
         }

@@ -22,7 +22,7 @@ Item {
     // A fixed set of markers, filled from the placed records, so that following the camera
     // moves them instead of building them again.
     Repeater {
-        model: 40
+        model: 32
         delegate: Item {
             id: marker
             required property int index
@@ -76,6 +76,35 @@ Item {
         }
     }
 
+    // A selected bone without landmarks of its own: say so instead of showing nothing.
+    Rectangle {
+        objectName: "noLandmarks"
+        visible: overlay.shown && overlayState.boneWithoutLandmarks
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 34
+        width: Math.min(noLandmarksMetrics.advanceWidth + 30, parent.width - 32)
+        height: noLandmarksText.implicitHeight + 14
+        radius: height / 2
+        color: Qt.rgba(0.08, 0.13, 0.17, 0.85)
+        TextMetrics {
+            id: noLandmarksMetrics
+            text: noLandmarksText.text
+            font: noLandmarksText.font
+        }
+        Text {
+            id: noLandmarksText
+            anchors.centerIn: parent
+            width: parent.width - 28
+            text: L10n.atlasNoLandmarksOnBone
+            color: "white"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+    }
+
     Text {
         objectName: "selectedLandmark"
         anchors.left: parent.left
@@ -87,6 +116,7 @@ Item {
         color: "white"
         style: Text.Outline
         styleColor: "black"
+        font.family: Theme.fontFamily
         font.pixelSize: 15
     }
 }

@@ -39,23 +39,25 @@ bool writeGlb(const std::filesystem::path& file, const std::vector<NodeOut>& nod
   model.asset.generator = "veltrisa build-models";
   model.buffers.emplace_back();
   auto& buf = model.buffers[0].data;
-  std::map<std::array<double, 3>, int> materials;
+  std::map<std::pair<std::array<double, 3>, bool>, int> materials;
   tinygltf::Scene scene;
 
   for (const NodeOut& n : nodes) {
     if (!n.mesh || n.mesh->indices.empty()) continue;
     const Mesh& m = *n.mesh;
-    auto mat = materials.find(n.colour);
+    auto mat = materials.find({n.colour, n.doubleSided});
     if (mat == materials.end()) {
       tinygltf::Material g;
       char name[64];
-      std::snprintf(name, sizeof name, "colour_%.3f_%.3f_%.3f", n.colour[0], n.colour[1], n.colour[2]);
+      std::snprintf(name, sizeof name, "colour_%.3f_%.3f_%.3f%s", n.colour[0], n.colour[1], n.colour[2],
+                    n.doubleSided ? "_2s" : "");
       g.name = name;
+      g.doubleSided = n.doubleSided;
       g.pbrMetallicRoughness.baseColorFactor = {n.colour[0], n.colour[1], n.colour[2], 1.0};
       g.pbrMetallicRoughness.metallicFactor = 0.0;
       g.pbrMetallicRoughness.roughnessFactor = 0.7;
       model.materials.push_back(g);
-      mat = materials.emplace(n.colour, int(model.materials.size() - 1)).first;
+      mat = materials.emplace(std::make_pair(n.colour, n.doubleSided), int(model.materials.size() - 1)).first;
     }
 
     tinygltf::Primitive prim;

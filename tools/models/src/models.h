@@ -119,6 +119,7 @@ struct PartInfo {
   Vec3 sourceCentroid;
   bool excluded = false;
   std::string excludedWhy;
+  bool open = false;  // from a set whose meshes are not closed: drawn from both sides
 };
 
 // Source frame (mm, Z up, -Y front) to the app's frame (m, +Y up, front towards +Z, the
@@ -171,16 +172,27 @@ struct NodeOut {
   std::string name;
   const Mesh* mesh = nullptr;
   std::array<double, 3> colour{0.8, 0.8, 0.8};
+  bool doubleSided = false;  // a mesh that is not closed shows both faces
 };
 // Writes a binary glTF: one node per entry, named by the entry, with a mesh of the same name.
 bool writeGlb(const std::filesystem::path& file, const std::vector<NodeOut>& nodes, std::string* error);
 
 // ---- the whole run -------------------------------------------------------------------------
 
+// A further set of meshes in the same body frame, with its own IS-A tables (read together
+// with the main ones) and the credit note that goes with it.
+struct ExtraSource {
+  std::filesystem::path objDir;
+  std::filesystem::path elementParts;
+  std::filesystem::path partsList;
+  std::string note;
+};
+
 struct BuildOptions {
   std::filesystem::path objDir;
   std::filesystem::path elementParts;
   std::filesystem::path partsList;
+  std::vector<ExtraSource> extras;
   std::filesystem::path dataDir;
   std::filesystem::path outDir;
   double ratio = 0.35;

@@ -120,22 +120,37 @@ BuildResult buildModels(const BuildOptions& opt) {
   IsaTables isa;
   Rules rules;
   if (!readIsaTables(opt.elementParts, opt.partsList, &isa, &res.error)) return res;
+  for (const ExtraSource& x : opt.extras)
+    if (!readIsaTables(x.elementParts, x.partsList, &isa, &res.error)) return res;
   if (!readRules(opt.dataDir, &rules, &res.error)) return res;
 
-  // Read every OBJ file.
+  // Read every OBJ file: the main set first, then each further set (its files are not closed).
   std::vector<std::filesystem::path> files;
+  std::set<std::filesystem::path> openFiles;
   std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(opt.objDir, ec))
-    if (e.path().extension() == ".obj") files.push_back(e.path());
-  if (ec) {
-    res.error = "cannot list " + opt.objDir.string() + ": " + ec.message();
-    return res;
-  }
-  std::sort(files.begin(), files.end());
+  auto list = [&](const std::filesystem::path& dir, bool open) {
+    std::vector<std::filesystem::path> found;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().extension() == ".obj") found.push_back(e.path());
+    if (ec) {
+      res.error = "cannot list " + dir.string() + ": " + ec.message();
+      return false;
+    }
+    std::sort(found.begin(), found.end());
+    for (auto& f : found) {
+      if (open) openFiles.insert(f);
+      files.push_back(f);
+    }
+    return true;
+  };
+  if (!list(opt.objDir, false)) return res;
+  for (const ExtraSource& x : opt.extras)
+    if (!list(x.objDir, true)) return res;
   std::vector<std::optional<SourceMesh>> read(files.size());
   std::vector<std::string> readErrors(files.size());
   parallelFor(files.size(), threads, [&](std::size_t i) { read[i] = readObj(files[i], &readErrors[i]); });
   std::vector<SourceMesh> meshes;
+  std::set<std::string> openIds;
   std::vector<std::string> skipped;
   std::set<std::string> seen;
   std::size_t sourceTriangles = 0;
@@ -154,6 +169,7 @@ BuildResult buildModels(const BuildOptions& opt) {
       continue;
     }
     sourceTriangles += read[i]->mesh.triangleCount();
+    if (openFiles.count(files[i])) openIds.insert(read[i]->id);
     meshes.push_back(std::move(*read[i]));
   }
   read.clear();
@@ -163,11 +179,12 @@ BuildResult buildModels(const BuildOptions& opt) {
   }
 
   std::vector<PartInfo> parts = classifyParts(meshes, isa, rules);
+  for (auto& p : parts) p.open = openIds.count(p.id) > 0;
 
   // The body frame: the app's axes, centred on the middle of everything kept, midline at x = 0.
   Box body;
   for (auto& p : parts)
-    if (!p.excluded) {
+    if (!p.excluded && !p.open) {
       body.add(toAppFrame(p.sourceBounds.min));
       body.add(toAppFrame(p.sourceBounds.max));
     }
@@ -187,12 +204,14 @@ BuildResult buildModels(const BuildOptions& opt) {
   meshes.clear();
 
   // Region frames: the trunk and the head and neck keep the midline at x = 0; a limb model
-  // is centred on the right limb, the left one lying around twice the midline x.
+  // is centred on the right limb, the left one lying around twice the midline x. Only the
+  // main set places them, so that adding a further set moves nothing already placed (the
+  // landmarks and pins are stored in region coordinates).
   std::map<Region, Vec3> origin;
   for (Region r : kRegions) {
     Box all, right;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (parts[i].excluded || parts[i].region != r) continue;
+      if (parts[i].excluded || parts[i].region != r || parts[i].open) continue;
       Box b = kept[i].bounds();
       all.add(b);
       if (parts[i].side != Side::left) right.add(b);
@@ -309,7 +328,7 @@ BuildResult buildModels(const BuildOptions& opt) {
     std::map<System, std::vector<NodeOut>> bySystem;
     for (auto i : ids) {
       const PartInfo& p = parts[i];
-      NodeOut n{p.id, &local[i], p.colour.value_or(defaultColour(p.system))};
+      NodeOut n{p.id, &local[i], p.colour.value_or(defaultColour(p.system)), p.open};
       if (p.system == System::bone || p.system == System::muscle) base.push_back(n);
       else bySystem[p.system].push_back(n);
     }
@@ -342,6 +361,16 @@ BuildResult buildModels(const BuildOptions& opt) {
 
     ordered_json desc;
     desc["attribution"] = attribution;
+    // The credit notes of the further sets whose meshes this region holds.
+    ordered_json notes = ordered_json::array();
+    for (const ExtraSource& x : opt.extras) {
+      if (x.note.empty()) continue;
+      const bool used = std::any_of(ids.begin(), ids.end(), [&](std::size_t i) {
+        return parts[i].open && openFiles.count(x.objDir / (parts[i].id + ".obj"));
+      });
+      if (used) notes.push_back(x.note);
+    }
+    if (!notes.empty()) desc["attribution_notes"] = notes;
     desc["parts"] = partList;
     desc["placement"] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, o.x, o.y, o.z, 1};
     desc["midline_x"] = round6(-o.x) + 0.0;  // no "-0.0" for a midline at 0
@@ -356,6 +385,10 @@ BuildResult buildModels(const BuildOptions& opt) {
   {
     ordered_json idx;
     idx["attribution"] = attribution;
+    ordered_json notes = ordered_json::array();
+    for (const ExtraSource& x : opt.extras)
+      if (!x.note.empty()) notes.push_back(x.note);
+    if (!notes.empty()) idx["attribution_notes"] = notes;
     idx["parts"] = index;
     std::ofstream out(opt.outDir / "parts_index.json");
     out << idx.dump(1) << "\n";
