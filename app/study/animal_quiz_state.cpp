@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include "app/study/quiz_mode_value.h"
+
 #include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
 #include "app/shell/content_i18n.h"
@@ -169,13 +171,7 @@ void AnimalQuizState::setModeValue(int value) {
 }
 
 void AnimalQuizState::setModeFrom(const QVariant& mode) {
-  if (mode.typeId() == QMetaType::QString) {
-    if (const auto m = parseEnum<QuizMode>(mode.toString())) setModeValue(int(*m));
-    return;
-  }
-  bool ok = false;
-  const int v = mode.toInt(&ok);
-  if (ok) setModeValue(v);
+  if (const auto v = quizModeValueOf(mode)) setModeValue(*v);
 }
 
 void AnimalQuizState::next() {

@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include "app/study/quiz_mode_value.h"
+
 #include "app/shell/content_i18n.h"
 #include "app/shell/app_localizations.h"
 #include "app/study/answer_matcher.h"
@@ -186,13 +188,7 @@ void HumanQuizState::setModeValue(int value) {
 }
 
 void HumanQuizState::setModeFrom(const QVariant& mode) {
-  if (mode.typeId() == QMetaType::QString) {
-    if (const auto m = parseEnum<QuizMode>(mode.toString())) setModeValue(int(*m));
-    return;
-  }
-  bool ok = false;
-  const int v = mode.toInt(&ok);
-  if (ok) setModeValue(v);
+  if (const auto v = quizModeValueOf(mode)) setModeValue(*v);
 }
 
 void HumanQuizState::next() {
