@@ -6,7 +6,12 @@ The sources, one per language option code, live in tools/content/i18n/:
   <code>.terms   one line per content item: its key, " = ", the name in that language, then
                  the search words a learner of the language would type (the lay word, the
                  official term), each after " | ". Lines starting with # are comments.
-  <code>.texts.json  (optional) longer texts: {"English text": "translation"}.
+  texts/<code>/<group>.texts  the longer texts (descriptions, notes, card rows, article
+                 sections): one line per text, its text key, " = ", the translation. The
+                 reference texts/en/<group>.texts gives each key with its English text, after
+                 a comment line that says where the text is shown. A text without a line
+                 shows in English. The animal group goes to the animal text pack
+                 (assets/content/i18n/animals_<code>.json.gz), the others to the main table.
 
 Keys are the content's term keys ("muscle:deltoid", "bone:femur", "movement:elbow_flexion",
 "nerve:radial_nerve", "detail:heart_left_atrium", "detailmodel:heart") and, for content that
@@ -23,7 +28,9 @@ rewrites it from the content.
   python3 tools/content/make_content_tables.py --check      lists, per locale, every key without
         a translation; fails when a locale's table lacks a name or search words, or when a
         shipped table is not what its sources give
-  python3 tools/content/make_content_tables.py --reference  rewrites en.terms
+  python3 tools/content/make_content_tables.py --reference  rewrites en.terms and texts/en/
+  python3 tools/content/make_content_tables.py --missing CODE  lists the longer texts of a
+        locale that have no translation yet, with their English
 
 The output is deterministic (no time stamp in the gzip header).
 """
@@ -120,6 +127,131 @@ def inventory():
     return items
 
 
+# The groups of longer texts, in the order the reference lists them.
+TEXT_GROUPS = ["muscle-card", "muscle-notes", "bones", "structures", "conditions", "closeups",
+               "courses", "animals"]
+ANIMAL_GROUP = "animals"
+
+
+def long_texts(items):
+    """{group: [(where, English)]}: every longer text the app shows by its English text, each
+    text once (first place wins), in content order. Texts that are also item names are left
+    to the names."""
+    named = {it.english for it in items.values() if it.by_text}
+    seen = set()
+    out = {g: [] for g in TEXT_GROUPS}
+
+    def add(group, where, text):
+        if not isinstance(text, str) or not text.strip() or text in named or text in seen:
+            return
+        seen.add(text)
+        out[group].append((where, text))
+
+    muscles = load("muscles.json")
+    for m in muscles["muscles"]:
+        for field in ("origin", "insertion", "action", "nerve", "blood", "stretch", "strengthen"):
+            add("muscle-card", f"muscle {m['id']} · {field}", m.get(field))
+    for mv in muscles["movements"]:
+        for field in ("joint", "range", "note"):
+            add("muscle-card", f"movement {mv['id']} · {field}", mv.get(field))
+    for m in muscles["muscles"]:
+        for field in ("palpation", "clinical"):
+            add("muscle-notes", f"muscle {m['id']} · {field}", m.get(field))
+    for b in load("bones.json")["bones"]:
+        add("bones", f"bone {b['id']} · description", b.get("description"))
+        for lm in b.get("landmarks") or []:
+            add("bones", f"bone {b['id']} · landmark {lm['name']} · note", lm.get("note"))
+        for a in b.get("articulations") or []:
+            add("bones", f"bone {b['id']} · articulation", a)
+    for s in load("structures.json")["structures"]:
+        add("structures", f"{s['system']} {s['id']} · summary", s.get("summary"))
+        for f in s.get("facts") or []:
+            add("structures", f"{s['system']} {s['id']} · fact label", f.get("label"))
+            add("structures", f"{s['system']} {s['id']} · fact", f.get("text"))
+        add("structures", f"{s['system']} {s['id']} · clinical note", s.get("clinical"))
+    for c in load("conditions.json")["conditions"]:
+        for syn in c.get("synonyms") or []:
+            add("conditions", f"condition {c['id']} · also called", syn)
+        add("conditions", f"condition {c['id']} · summary", c.get("summary"))
+        for field in ("symptoms", "causes", "assessment", "management", "redFlags"):
+            for t in c.get(field) or []:
+                add("conditions", f"condition {c['id']} · {field}", t)
+    for d in load("details.json")["models"]:
+        add("closeups", f"close-up {d['id']} · subtitle", d.get("subtitle"))
+        for layer in d.get("layers") or []:
+            add("closeups", f"close-up {d['id']} · layer", layer)
+        for s in d.get("parts") or []:
+            add("closeups", f"close-up part {s['id']} · summary", s.get("summary"))
+            for f in s.get("facts") or []:
+                add("closeups", f"close-up part {s['id']} · fact label", f.get("label"))
+                add("closeups", f"close-up part {s['id']} · fact", f.get("text"))
+            for n in s.get("nodes") or []:
+                add("closeups", f"close-up part {s['id']} · mesh label", n.get("label"))
+    courses = load("courses.json")
+    for c in courses["courses"]:
+        add("courses", f"course {c['id']} · mapped to", c.get("mappedTo"))
+        add("courses", f"course {c['id']} · credit", c.get("credit"))
+        for u in c.get("units") or []:
+            add("courses", f"course {c['id']} · unit title", u.get("title"))
+            for t in u.get("topics") or []:
+                add("courses", f"course {c['id']} · topic title", t.get("title"))
+    for lid, lesson in (courses.get("lessons") or {}).items():
+        add("courses", f"lesson {lid} · title", lesson.get("title"))
+        for para in lesson.get("paragraphs") or []:
+            add("courses", f"lesson {lid} · paragraph", para)
+    animals = load("animals.json")
+    for sp in animals["species"]:
+        for system in sp.get("systems") or []:
+            add(ANIMAL_GROUP, f"species {sp['id']} · system", system.get("name"))
+    for s in animals["structures"] + load("animals_extra.json")["structures"]:
+        add(ANIMAL_GROUP, f"animal {s['id']} · summary", s.get("summary"))
+        for k in s.get("keyPoints") or []:
+            add(ANIMAL_GROUP, f"animal {s['id']} · key point", k)
+    for a in animals.get("pathologies") or []:
+        for field in ("title", "category", "summary"):
+            add(ANIMAL_GROUP, f"animal condition {a['id']} · {field}", a.get(field))
+        for k in a.get("keyPoints") or []:
+            add(ANIMAL_GROUP, f"animal condition {a['id']} · key point", k)
+        for sec in a.get("sections") or []:
+            add(ANIMAL_GROUP, f"animal condition {a['id']} · section title", sec.get("title"))
+            for b in sec.get("blocks") or []:
+                add(ANIMAL_GROUP, f"animal condition {a['id']} · section text", b)
+    for pt in load("animal_points.json")["points"]:
+        add(ANIMAL_GROUP, f"animal point {pt['id']} · title", pt.get("title"))
+        add(ANIMAL_GROUP, f"animal point {pt['id']} · summary", pt.get("summary"))
+    return out
+
+
+def read_texts(code):
+    """text key -> translation from a locale's texts/<code>/*.texts files."""
+    texts = {}
+    folder = SOURCES / "texts" / code
+    for path in sorted(folder.glob("*.texts")) if folder.is_dir() else []:
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            key, sep, rest = line.partition(" = ")
+            key, rest = key.strip(), rest.strip()
+            if not sep or len(key) != 12 or not rest:
+                raise SystemExit(f"{path}:{number}: expected 'text key = translation'")
+            if key in texts and texts[key] != rest:
+                raise SystemExit(f"{path}:{number}: {key} given twice")
+            texts[key] = rest
+    return texts
+
+
+def write_text_reference(groups):
+    folder = SOURCES / "texts" / "en"
+    folder.mkdir(parents=True, exist_ok=True)
+    for group, entries in groups.items():
+        lines = [f"# Longer texts of the group {group}: text key = English text.",
+                 "# Each is preceded by where it is shown. Translations go to texts/<code>/" + group + ".texts.", ""]
+        for where, english in entries:
+            lines += [f"# {where}", f"{text_key(english)} = {english}"]
+        (folder / f"{group}.texts").write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
 def read_terms(path):
     """key -> (name, [search words]) from a .terms file."""
     terms = {}
@@ -139,11 +271,11 @@ def read_terms(path):
     return terms
 
 
-def table_for(code, items):
-    """The table of one locale and the keys its sources give that the content lacks."""
+def table_for(code, items, groups):
+    """The main table and the animal text table of one locale, the keys its sources give that
+    the content lacks, and per text group the keys without a translation."""
     terms = read_terms(SOURCES / f"{code}.terms")
-    texts_path = SOURCES / f"{code}.texts.json"
-    texts = json.loads(texts_path.read_text(encoding="utf-8")) if texts_path.exists() else {}
+    texts = read_texts(code)
     names, search, text, unknown = {}, {}, {}, []
     by_english = {}
     for key, (name, words) in terms.items():
@@ -161,10 +293,20 @@ def table_for(code, items):
             names[key] = name
             if words:
                 search[key] = words
-    for english, translated in texts.items():
-        text.setdefault(text_key(english), translated)
+    animal_text, missing, known = {}, {}, set()
+    for group, entries in groups.items():
+        target = animal_text if group == ANIMAL_GROUP else text
+        missing[group] = []
+        for _, english in entries:
+            key = text_key(english)
+            known.add(key)
+            if key in texts:
+                target.setdefault(key, texts[key])
+            else:
+                missing[group].append(key)
+    unknown += [f"text {k}" for k in texts if k not in known]
     table = {"names": names, "search": search, "text": text}
-    return table, terms, unknown
+    return table, ({"text": animal_text} if animal_text else None), terms, unknown, missing
 
 
 def gz(table):
@@ -182,8 +324,23 @@ def write_reference(items):
 
 def main(argv):
     items = inventory()
+    groups = long_texts(items)
     if "--reference" in argv:
         write_reference(items)
+        write_text_reference(groups)
+        return 0
+    if "--missing" in argv:
+        code = argv[argv.index("--missing") + 1]
+        texts = read_texts(code)
+        known = set()
+        for group, entries in groups.items():
+            for where, english in entries:
+                known.add(text_key(english))
+                if text_key(english) not in texts:
+                    print(f"{group}: {text_key(english)} = {english}   ({where})")
+        for key in texts:
+            if key not in known:
+                print(f"{key}: no longer a text of the content (a stale line)")
         return 0
     check = "--check" in argv
     failed = False
@@ -196,7 +353,7 @@ def main(argv):
                 print(f"{code}: {target.relative_to(ROOT)} has no source")
                 failed = True
             continue
-        table, terms, unknown = table_for(code, items)
+        table, animal_table, terms, unknown, missing = table_for(code, items, groups)
         no_name = [k for k in items if k not in terms]
         no_search = [k for k, it in items.items() if it.searched and k in terms and not terms[k][1]]
         for k in unknown:
@@ -207,14 +364,23 @@ def main(argv):
             print(f"{code}: {len(no_search)} without search words: " + ", ".join(no_search))
         if not no_name and not no_search and not unknown:
             print(f"{code}: complete ({len(terms)} names)")
+        total = sum(len(e) for e in groups.values())
+        lacking = sum(len(m) for m in missing.values())
+        print(f"{code}: {total - lacking} of {total} longer texts translated" +
+              ("" if not lacking else "; without a translation: " +
+               ", ".join(f"{g} {len(m)}" for g, m in missing.items() if m)))
         failed |= bool(no_name or no_search or unknown)
-        data = gz(table)
-        if check:
-            if not target.exists() or target.read_bytes() != data:
-                print(f"{code}: {target.relative_to(ROOT)} is out of date; run {pathlib.Path(__file__).name}")
-                failed = True
-        else:
-            target.write_bytes(data)
+        outputs = [(target, gz(table)), (OUT / f"animals_{code}.json.gz", gz(animal_table) if animal_table else None)]
+        for path, data in outputs:
+            if check:
+                current = path.read_bytes() if path.exists() else None
+                if current != data:
+                    print(f"{code}: {path.relative_to(ROOT)} is out of date; run {pathlib.Path(__file__).name}")
+                    failed = True
+            elif data is None:
+                path.unlink(missing_ok=True)
+            else:
+                path.write_bytes(data)
     return 1 if failed and check else 0
 
 
