@@ -67,8 +67,7 @@ AnimalSpecies readSpecies(const Json& o, const Where& w) {
 }
 
 bool isText(const Json& o, const char* key, const char* value) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() && it->get_ref<const std::string&>() == value;
+  return o[key].is_string() && o[key].str() == value;
 }
 
 AnimalStructure readStructure(const Json& o, const Where& w) {

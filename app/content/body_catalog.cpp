@@ -86,6 +86,18 @@ std::vector<const Muscle*> BodyCatalog::musclesOfRegion(const QString& regionId)
   return out;
 }
 
+bool isPatternChar(QChar c) { return QStringView(u"\\^$.|?*+()[]{}").contains(c); }
+bool isPlainWord(const QString& word) { return !word.isEmpty() && std::none_of(word.begin(), word.end(), isPatternChar); }
+bool isWordChar(QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_')); }
+
+// Whether the word occurs in the text at a word boundary, as "\b(word)" finds it.
+bool occursAfterBoundary(const QString& text, const QString& word) {
+  const bool startsWithWordChar = isWordChar(word.front());
+  for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
+    if ((at > 0 && isWordChar(text[at - 1])) != startsWithWordChar) return true;
+  return false;
+}
+
 MuscleRegion readMuscleRegion(const Json& o, const Where& w) {
   MuscleRegion r;
   r.id = text(o, "id", w);
@@ -138,8 +150,8 @@ BoneLandmark readBoneLandmark(const Json& o, const Where& w) {
   l.muscles = optTexts(o, "muscles", w);
   l.structures = optTexts(o, "structures", w);
   l.pending = isReviewValue(o, "pending");
-  auto point = o.find("point");
-  l.point = !(point != o.end() && point->is_boolean() && !point->get<bool>());
+  const Json point = o["point"];
+  l.point = !(point.is_boolean() && !point.boolean());
   return l;
 }
 
@@ -263,6 +275,15 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
 
   // Muscle parts: a twin already linked decides, else the longest match word among the
   // muscles of the part's own limb.
+  std::map<Limb, std::pair<std::vector<Muscle*>, MatchIndex>> musclesOfLimb;
+  for (const ModelPart* cp : cat->partOrder_) {
+    if (cp->system != BodySystem::muscle || musclesOfLimb.count(cp->limb)) continue;
+    std::vector<Muscle*> candidates;
+    for (const auto& m : cat->muscles_)
+      if (m->limb == cp->limb) candidates.push_back(m.get());
+    MatchIndex index(candidates, [](const Muscle* m) -> const QStringList& { return m->match; });
+    musclesOfLimb.emplace(cp->limb, std::make_pair(std::move(candidates), std::move(index)));
+  }
   for (const ModelPart* cp : cat->partOrder_) {
     if (cp->system != BodySystem::muscle) continue;
     ModelPart* part = cat->partById_.value(cp->id);
@@ -271,11 +292,8 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
       if (const ModelPart* twin = cat->partById_.value(*part->twin, nullptr); twin && twin->muscle)
         found = const_cast<Muscle*>(twin->muscle);
     if (!found) {
-      std::vector<Muscle*> candidates;
-      for (const auto& m : cat->muscles_)
-        if (m->limb == part->limb) candidates.push_back(m.get());
-      const int at = longestMatch(mirroredPartName(*part), candidates,
-                                  [](const Muscle* m) -> const QStringList& { return m->match; });
+      const auto& [candidates, index] = musclesOfLimb.at(part->limb);
+      const int at = index.find(mirroredPartName(*part));
       if (at >= 0) found = candidates[std::size_t(at)];
     }
     if (found) {
@@ -285,11 +303,11 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   }
 
   // Bone parts: the longest match word over all bones.
+  const MatchIndex boneWords(cat->bones_, [](const std::unique_ptr<Bone>& b) -> const QStringList& { return b->match; });
   for (const ModelPart* cp : cat->partOrder_) {
     if (cp->system != BodySystem::bone) continue;
     ModelPart* part = cat->partById_.value(cp->id);
-    const int at = longestMatch(mirroredPartName(*part), cat->bones_,
-                                [](const std::unique_ptr<Bone>& b) -> const QStringList& { return b->match; });
+    const int at = boneWords.find(mirroredPartName(*part));
     if (at >= 0) {
       Bone* bone = cat->bones_[std::size_t(at)].get();
       part->bone = bone;
@@ -298,17 +316,34 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   }
 
   // Attached muscles: the bone's attachment words in the origin and insertion texts of the
-  // muscles of the bone's regions.
+  // muscles of the bone's regions, each word after a word boundary, case ignored. Most words
+  // are plain and found by a search; only words that use pattern syntax are compiled.
+  std::vector<QString> attachText;
+  attachText.reserve(cat->muscles_.size());
+  for (const auto& m : cat->muscles_) attachText.push_back((m->origin + ' ' + m->insertion).toLower());
   for (std::size_t i = 0; i < cat->bones_.size(); ++i) {
     Bone& bone = *cat->bones_[i];
-    const QRegularExpression pattern(QStringLiteral("\\b(") + bone.attach.join(QLatin1Char('|')) + ')',
-                                     QRegularExpression::CaseInsensitiveOption);
-    if (!pattern.isValid())
-      bw.key("bones").index(i).key("attach").fail(QStringLiteral("not a valid pattern (") + pattern.errorString() + ')');
+    QStringList plain, patterns;
+    for (const QString& word : bone.attach) {
+      if (isPlainWord(word)) plain << word.toLower();
+      else patterns << word;
+    }
+    if (bone.attach.isEmpty()) patterns << QString();  // "\\b()": every text with a word in it
+    std::optional<QRegularExpression> pattern;
+    if (!patterns.isEmpty()) {
+      pattern.emplace(QStringLiteral("\\b(") + patterns.join(QLatin1Char('|')) + ')', QRegularExpression::CaseInsensitiveOption);
+      if (!pattern->isValid())
+        bw.key("bones").index(i).key("attach").fail(QStringLiteral("not a valid pattern (") + pattern->errorString() + ')');
+    }
     const std::set<Limb> limbs = boneLimbs(bone);
-    for (const auto& m : cat->muscles_)
-      if (limbs.count(m->limb) && pattern.match(m->origin + ' ' + m->insertion).hasMatch())
-        bone.muscles.push_back(m.get());
+    for (std::size_t k = 0; k < cat->muscles_.size(); ++k) {
+      const Muscle& m = *cat->muscles_[k];
+      if (!limbs.count(m.limb)) continue;
+      const QString& t = attachText[k];
+      const bool found = std::any_of(plain.begin(), plain.end(), [&](const QString& w) { return occursAfterBoundary(t, w); }) ||
+                         (pattern && pattern->match(t).hasMatch());
+      if (found) bone.muscles.push_back(&m);
+    }
   }
 
   for (const auto& b : cat->bones_) cat->boneById_.insert(b->id, b.get());

@@ -2,6 +2,11 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <rapidjson/error/en.h>
 
 #include "platform/files/paths.h"
 
@@ -20,7 +25,107 @@ QHash<QString, CachedText>& textCache() {
 
 const char* typeName(const Json& v) { return v.type_name(); }
 
+// Exact numbers; nothing but white space may follow the value. The text is parsed in place
+// in the tree's own copy, so its strings are not copied again.
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag;
+
+struct Tree {
+  std::vector<char> text;
+  rapidjson::Document doc;
+};
+
+// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF); mostly ASCII
+// text is checked eight bytes at a time.
+bool validUtf8(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t block;
+      std::memcpy(&block, p + i, 8);
+      if (!(block & 0x8080808080808080ull)) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra;
+    char32_t cp, least;
+    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F, least = 0x80;
+    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F, least = 0x800;
+    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07, least = 0x10000;
+    else return false;
+    if (i + extra >= n) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 }  // namespace
+
+Json Json::parse(std::string_view text) {
+  if (!validUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()))
+    throw ContentError("not valid JSON (malformed UTF-8)");
+  auto tree = std::make_shared<Tree>();
+  tree->text.reserve(text.size() + 1);
+  tree->text.assign(text.begin(), text.end());
+  tree->text.push_back('\0');
+  tree->doc.ParseInsitu<kParseFlags>(tree->text.data());
+  if (tree->doc.HasParseError())
+    throw ContentError(std::string("not valid JSON (") + rapidjson::GetParseError_En(tree->doc.GetParseError()) +
+                       " at byte " + std::to_string(tree->doc.GetErrorOffset()) + ")");
+  Json root(&tree->doc);
+  root.tree_ = std::move(tree);
+  return root;
+}
+
+const char* Json::type_name() const {
+  if (is_null()) return "null";
+  if (v_->IsObject()) return "object";
+  if (v_->IsArray()) return "array";
+  if (v_->IsString()) return "string";
+  if (v_->IsBool()) return "boolean";
+  return "number";
+}
+
+std::size_t Json::size() const {
+  if (is_array()) return v_->Size();
+  if (is_object()) return v_->MemberCount();
+  return 0;
+}
+
+Json Json::operator[](std::size_t i) const {
+  if (!is_array() || i >= v_->Size()) return Json();
+  return Json(&(*v_)[rapidjson::SizeType(i)]);
+}
+
+Json Json::operator[](const char* key) const {
+  if (!is_object()) return Json();
+  auto it = v_->FindMember(key);
+  return it == v_->MemberEnd() ? Json() : Json(&it->value);
+}
+
+bool Json::contains(const char* key) const { return is_object() && v_->HasMember(key); }
+
+Json::Iterator Json::begin() const { return Iterator(is_array() ? v_->Begin() : nullptr); }
+Json::Iterator Json::end() const { return Iterator(is_array() ? v_->End() : nullptr); }
+
+std::vector<Json::Member> Json::members() const {
+  std::vector<Member> out;
+  if (!is_object()) return out;
+  out.reserve(v_->MemberCount());
+  for (auto it = v_->MemberBegin(); it != v_->MemberEnd(); ++it)
+    out.push_back({std::string_view(it->name.GetString(), it->name.GetStringLength()), Json(&it->value)});
+  return out;
+}
 
 QByteArray assetText(const QString& relativePath) {
   const QString path = paths::assetPath(relativePath);
@@ -50,68 +155,80 @@ QStringList cachedAssetPaths() {
 }
 
 Json parseObject(const QByteArray& text, const QString& file) {
-  Json j = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-  if (j.is_discarded()) throw ContentError((file + QStringLiteral(": not valid JSON")).toStdString());
+  Json j;
+  try {
+    j = Json::parse(std::string_view(text.constData(), std::size_t(text.size())));
+  } catch (const ContentError&) {
+    throw ContentError((file + QStringLiteral(": not valid JSON")).toStdString());
+  }
   if (!j.is_object()) throw ContentError((file + QStringLiteral(": not a JSON object")).toStdString());
   return j;
 }
 
 Json assetObject(const QString& relativePath) { return parseObject(assetText(relativePath), relativePath); }
 
+void Where::append(std::string_view s) {
+  const std::size_t room = path_.size() - length_;
+  const std::size_t n = std::min(room, s.size());
+  std::copy_n(s.data(), n, path_.data() + length_);
+  length_ = static_cast<unsigned char>(length_ + n);
+}
+
 Where Where::key(const char* k) const {
   Where w = *this;
-  if (!w.path_.empty()) w.path_ += '.';
-  w.path_ += k;
+  if (w.length_) w.append(".");
+  w.append(k);
   return w;
 }
 
 Where Where::index(std::size_t i) const {
   Where w = *this;
-  w.path_ += '[' + std::to_string(i) + ']';
+  char digits[24];
+  const int n = std::snprintf(digits, sizeof digits, "[%zu]", i);
+  w.append(std::string_view(digits, std::size_t(n)));
   return w;
 }
 
 QString Where::text() const {
-  return path_.empty() ? file_ : file_ + QStringLiteral(": ") + QString::fromStdString(path_);
+  if (!length_) return file_;
+  QString path = QString::fromUtf8(path_.data(), length_);
+  if (length_ == path_.size()) path += QStringLiteral("...");
+  return file_ + QStringLiteral(": ") + path;
 }
 
 void Where::fail(const QString& problem) const {
   throw ContentError((text() + QStringLiteral(": ") + problem).toStdString());
 }
 
-bool isAbsent(const Json& obj, const char* key) {
-  auto it = obj.find(key);
-  return it == obj.end() || it->is_null();
-}
+bool isAbsent(const Json& obj, const char* key) { return obj[key].is_null(); }
 
-const Json& member(const Json& obj, const char* key, const Where& w) {
+Json member(const Json& obj, const char* key, const Where& w) {
   if (!obj.is_object()) w.fail(QStringLiteral("expected an object"));
-  auto it = obj.find(key);
-  if (it == obj.end()) w.key(key).fail(QStringLiteral("missing"));
-  return *it;
+  if (!obj.contains(key)) w.key(key).fail(QStringLiteral("missing"));
+  return obj[key];
 }
 
 QString textOf(const Json& value, const Where& w) {
   if (!value.is_string()) w.fail(QStringLiteral("expected text, found ") + typeName(value));
-  return QString::fromStdString(value.get_ref<const std::string&>());
+  return value.qstr();
 }
 
 QString text(const Json& obj, const char* key, const Where& w) { return textOf(member(obj, key, w), w.key(key)); }
 
-const Json& list(const Json& obj, const char* key, const Where& w) {
-  const Json& v = member(obj, key, w);
+Json list(const Json& obj, const char* key, const Where& w) {
+  const Json v = member(obj, key, w);
   if (!v.is_array()) w.key(key).fail(QStringLiteral("expected a list, found ") + typeName(v));
   return v;
 }
 
-const Json& object(const Json& obj, const char* key, const Where& w) {
-  const Json& v = member(obj, key, w);
+Json object(const Json& obj, const char* key, const Where& w) {
+  const Json v = member(obj, key, w);
   if (!v.is_object()) w.key(key).fail(QStringLiteral("expected an object, found ") + typeName(v));
   return v;
 }
 
 QStringList texts(const Json& obj, const char* key, const Where& w) {
-  const Json& v = list(obj, key, w);
+  const Json v = list(obj, key, w);
   QStringList out;
   out.reserve(qsizetype(v.size()));
   for (std::size_t i = 0; i < v.size(); ++i) out << textOf(v[i], w.key(key).index(i));
@@ -119,21 +236,21 @@ QStringList texts(const Json& obj, const char* key, const Where& w) {
 }
 
 bool boolean(const Json& obj, const char* key, const Where& w) {
-  const Json& v = member(obj, key, w);
+  const Json v = member(obj, key, w);
   if (!v.is_boolean()) w.key(key).fail(QStringLiteral("expected true or false, found ") + typeName(v));
-  return v.get<bool>();
+  return v.boolean();
 }
 
 double number(const Json& obj, const char* key, const Where& w) {
-  const Json& v = member(obj, key, w);
+  const Json v = member(obj, key, w);
   if (!v.is_number()) w.key(key).fail(QStringLiteral("expected a number, found ") + typeName(v));
-  return v.get<double>();
+  return v.num();
 }
 
 int integer(const Json& obj, const char* key, const Where& w) {
-  const Json& v = member(obj, key, w);
+  const Json v = member(obj, key, w);
   if (!v.is_number_integer()) w.key(key).fail(QStringLiteral("expected an integer, found ") + typeName(v));
-  return v.get<int>();
+  return int(v.integer());
 }
 
 Vec3 vec3Of(const Json& v, const Where& w) {
@@ -141,7 +258,7 @@ Vec3 vec3Of(const Json& v, const Where& w) {
   Vec3 out{};
   for (std::size_t i = 0; i < 3; ++i) {
     if (!v[i].is_number()) w.index(i).fail(QStringLiteral("expected a number"));
-    out[i] = v[i].get<double>();
+    out[i] = v[i].num();
   }
   return out;
 }
@@ -150,7 +267,7 @@ Vec3 vec3(const Json& obj, const char* key, const Where& w) { return vec3Of(memb
 
 std::optional<QString> optText(const Json& obj, const char* key, const Where& w) {
   if (isAbsent(obj, key)) return std::nullopt;
-  return textOf(obj.at(key), w.key(key));
+  return textOf(obj[key], w.key(key));
 }
 
 QString textOr(const Json& obj, const char* key, const QString& fallback, const Where& w) {
@@ -177,9 +294,6 @@ void checkStatus(const Json& obj, const Where& w) {
   (void)text(obj, "status", w);
 }
 
-bool isReviewValue(const Json& obj, const char* value) {
-  auto it = obj.find("review");
-  return it != obj.end() && it->is_string() && it->get_ref<const std::string&>() == value;
-}
+bool isReviewValue(const Json& obj, const char* value) { return obj["review"].str() == value; }
 
 }  // namespace veltrisa::content

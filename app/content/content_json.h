@@ -6,15 +6,87 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <nlohmann/json.hpp>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <rapidjson/document.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace veltrisa::content {
 
-using Json = nlohmann::ordered_json;
 using Vec3 = std::array<double, 3>;
+
+// A read-only value of a bundle file's JSON tree. The bundle is large and read at every
+// start, so it is parsed into one compact tree (insertion order kept) and read through
+// these light views; the user's stores keep their own JSON handling.
+// A value returned by parse() or assetObject() owns the tree; the values reached from it
+// (members, elements) only point into it and must not outlive it.
+struct JsonMember;
+
+class Json {
+ public:
+  Json() = default;  // null
+
+  // The tree of a JSON text; throws ContentError when the text is not valid JSON.
+  static Json parse(std::string_view text);
+
+  bool is_null() const { return !v_ || v_->IsNull(); }
+  bool is_object() const { return v_ && v_->IsObject(); }
+  bool is_array() const { return v_ && v_->IsArray(); }
+  bool is_string() const { return v_ && v_->IsString(); }
+  bool is_boolean() const { return v_ && v_->IsBool(); }
+  bool is_number() const { return v_ && v_->IsNumber(); }
+  bool is_number_integer() const { return v_ && (v_->IsInt64() || v_->IsUint64()); }
+  const char* type_name() const;
+
+  // Elements of a list, members of an object; 0 for anything else.
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // The element at i (null past the end or when this is no list).
+  Json operator[](std::size_t i) const;
+  Json operator[](int i) const { return (*this)[std::size_t(i)]; }
+  // The member under key (null when missing or when this is no object).
+  Json operator[](const char* key) const;
+  bool contains(const char* key) const;
+
+  // Scalars; each expects its kind (checked by the typed readers before).
+  std::string_view str() const { return is_string() ? std::string_view(v_->GetString(), v_->GetStringLength()) : std::string_view(); }
+  QString qstr() const { return is_string() ? QString::fromUtf8(v_->GetString(), qsizetype(v_->GetStringLength())) : QString(); }
+  double num() const { return is_number() ? v_->GetDouble() : 0.0; }
+  long long integer() const { return v_ && v_->IsInt64() ? v_->GetInt64() : 0; }
+  bool boolean() const { return v_ && v_->IsBool() && v_->GetBool(); }
+
+  // Iteration over a list's elements.
+  class Iterator {
+   public:
+    Iterator(const rapidjson::Value* p) : p_(p) {}
+    Json operator*() const { return Json(p_); }
+    Iterator& operator++() { ++p_; return *this; }
+    bool operator!=(const Iterator& o) const { return p_ != o.p_; }
+    bool operator==(const Iterator& o) const { return p_ == o.p_; }
+   private:
+    const rapidjson::Value* p_;
+  };
+  Iterator begin() const;
+  Iterator end() const;
+
+  // The members of an object in file order.
+  using Member = JsonMember;
+  std::vector<Member> members() const;
+
+ private:
+  explicit Json(const rapidjson::Value* v) : v_(v) {}
+  std::shared_ptr<const void> tree_;  // set on the value that owns the tree
+  const rapidjson::Value* v_ = nullptr;
+};
+
+struct JsonMember {
+  std::string_view key;
+  Json value;
+};
 
 class ContentError : public std::runtime_error {
  public:
@@ -45,16 +117,20 @@ class Where {
   QString text() const;
 
  private:
+  void append(std::string_view s);
+  // The path is built for every value read, and read only on a failure: kept inline, no
+  // allocation (a path past the buffer ends in "...").
   QString file_;
-  std::string path_;
+  std::array<char, 183> path_{};
+  unsigned char length_ = 0;
 };
 
 // Required values.
-const Json& member(const Json& obj, const char* key, const Where& w);
+Json member(const Json& obj, const char* key, const Where& w);
 QString text(const Json& obj, const char* key, const Where& w);
 QStringList texts(const Json& obj, const char* key, const Where& w);
-const Json& list(const Json& obj, const char* key, const Where& w);
-const Json& object(const Json& obj, const char* key, const Where& w);
+Json list(const Json& obj, const char* key, const Where& w);
+Json object(const Json& obj, const char* key, const Where& w);
 bool boolean(const Json& obj, const char* key, const Where& w);
 double number(const Json& obj, const char* key, const Where& w);
 int integer(const Json& obj, const char* key, const Where& w);

@@ -112,12 +112,13 @@ std::unique_ptr<CourseCatalog> CourseCatalog::read(const Json& doc, const QStrin
   const Json& courses = list(doc, "courses", root);
   for (std::size_t i = 0; i < courses.size(); ++i) cat->courses_.push_back(readCourse(courses[i], root.key("courses").index(i)));
   if (!isAbsent(doc, "lessons")) {
-    const Json& lessons = object(doc, "lessons", root);
-    for (auto it = lessons.begin(); it != lessons.end(); ++it) {
-      const Where lw = root.key("lessons").key(it.key().c_str());
-      if (!it.value().is_object()) lw.fail(QStringLiteral("expected a lesson object"));
-      cat->lessons_.emplace_back(QString::fromStdString(it.key()),
-                                 Lesson{text(it.value(), "title", lw), texts(it.value(), "paragraphs", lw)});
+    const Json lessons = object(doc, "lessons", root);
+    for (const Json::Member& m : lessons.members()) {
+      const std::string key(m.key);
+      const Where lw = root.key("lessons").key(key.c_str());
+      if (!m.value.is_object()) lw.fail(QStringLiteral("expected a lesson object"));
+      cat->lessons_.emplace_back(QString::fromStdString(key),
+                                 Lesson{text(m.value, "title", lw), texts(m.value, "paragraphs", lw)});
     }
   }
   return cat;

@@ -15,7 +15,7 @@ std::vector<double> colourOf(const Json& v, const Where& w) {
   std::vector<double> out;
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) w.index(i).fail(QStringLiteral("expected a number"));
-    out.push_back(v[i].get<double>());
+    out.push_back(v[i].num());
   }
   out.push_back(1.0);
   return out;
@@ -117,7 +117,7 @@ void readDetailLayer(DetailLayer& node, const Json& o, const Where& w) {
   if (!o.is_object()) w.fail(QStringLiteral("expected a node object"));
   node.id = text(o, "id", w);
   node.label = text(o, "label", w);
-  if (!isAbsent(o, "colour")) node.colour = colourOf(o.at("colour"), w.key("colour"));
+  if (!isAbsent(o, "colour")) node.colour = colourOf(o["colour"], w.key("colour"));
 }
 
 std::unique_ptr<DetailCatalog> DetailCatalog::read(const Json& doc, const QString& file) {

@@ -21,9 +21,9 @@ void readPoints(const Json& entry, const Where& w, const LandmarkCatalog::PartsB
     const Json& p = points[i];
     const Where pw = w.key("points").index(i);
     if (!p.is_object()) pw.fail(QStringLiteral("expected a point object"));
-    auto partIt = p.find("part");
-    if (partIt == p.end() || !partIt->is_string()) continue;
-    const QString part = QString::fromStdString(partIt->get<std::string>());
+    const Json partValue = p["part"];
+    if (!partValue.is_string()) continue;
+    const QString part = partValue.qstr();
     if (!parts.contains(part)) continue;
     auto point = std::make_unique<LandmarkPoint>();
     point->position = vec3(p, "p", pw);
@@ -38,9 +38,9 @@ void readPoints(const Json& entry, const Where& w, const LandmarkCatalog::PartsB
 }
 
 std::optional<QString> entryText(const Json& e, const char* key) {
-  auto it = e.find(key);
-  if (it == e.end() || !it->is_string()) return std::nullopt;
-  return QString::fromStdString(it->get<std::string>());
+  const Json v = e[key];
+  if (!v.is_string()) return std::nullopt;
+  return v.qstr();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ ModelPart readModelPart(const Json& obj, Limb limb, const Where& w) {
     std::vector<double> colour;
     for (std::size_t i = 0; i < c.size(); ++i) {
       if (!c[i].is_number()) w.key("colour").index(i).fail(QStringLiteral("expected a number"));
-      colour.push_back(c[i].get<double>());
+      colour.push_back(c[i].num());
     }
     p.colour = std::move(colour);
   }
@@ -68,7 +68,7 @@ Matrix4 readPlacement(const Json& description, const Where& w) {
   std::vector<double> numbers;
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) w.key("placement").index(i).fail(QStringLiteral("expected a number"));
-    numbers.push_back(v[i].get<double>());
+    numbers.push_back(v[i].num());
   }
   if (numbers.size() < 16) w.key("placement").fail(QStringLiteral("expected 16 numbers"));
   return placementMatrix(numbers);

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +36,38 @@ struct Structure {
   std::optional<QString> clinical;
 };
 
+// The match words of a list of candidates, searched all at once: find() walks a name once
+// (an automaton over every word) and answers the candidate owning the longest word that
+// occurs in it, the earlier candidate among equally long words, or -1.
+class MatchIndex {
+ public:
+  MatchIndex() : nodes_(1) { rootNext_.fill(-1); }
+  template <typename Range, typename WordsOf>
+  MatchIndex(const Range& candidates, WordsOf wordsOf) : nodes_(1) {
+    rootNext_.fill(-1);
+    int i = 0;
+    for (const auto& c : candidates) {
+      for (const QString& word : wordsOf(c)) add(word, i);
+      ++i;
+    }
+    link();
+  }
+  int find(const QString& name) const;
+
+ private:
+  struct Node {
+    std::vector<std::pair<char16_t, int>> next;
+    int fail = 0;
+    int length = 0;  // of the best word ending here (own or by suffix)
+    int owner = -1;
+  };
+  void add(const QString& word, int owner);
+  void link();
+  int child(int node, char16_t c) const;
+  std::vector<Node> nodes_;
+  std::array<int, 128> rootNext_;  // the root's ASCII moves, looked up most often
+};
+
 class StructureCatalog {
  public:
   // The published catalog, or null before the loader has finished.
@@ -53,27 +88,11 @@ class StructureCatalog {
  private:
   std::vector<std::shared_ptr<const Structure>> structures_;
   QHash<QString, const Structure*> byId_;
+  // Per system: its structures in file order and the index of their match words.
+  std::map<QString, std::pair<std::vector<const Structure*>, MatchIndex>> matchers_;
 };
 
 QFuture<void> loadStructureCatalog();
 const StructureCatalog& structureCatalogOrThrow();
-
-// The longest match word among candidates: returns the index of the owner of the last word
-// that was longer than every word counted before it, or -1.
-template <typename Range, typename WordsOf>
-int longestMatch(const QString& name, const Range& candidates, WordsOf wordsOf) {
-  int best = -1;
-  qsizetype bestLen = 0;
-  int i = 0;
-  for (const auto& c : candidates) {
-    for (const QString& word : wordsOf(c))
-      if (word.size() > bestLen && name.contains(word)) {
-        bestLen = word.size();
-        best = i;
-      }
-    ++i;
-  }
-  return best;
-}
 
 }  // namespace veltrisa::content

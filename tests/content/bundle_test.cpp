@@ -1,6 +1,8 @@
 // The shipped content bundle loads and is consistent: every id a record names exists.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <QFile>
 #include <QSet>
 
@@ -47,8 +49,8 @@ TEST_F(Bundle, CataloguesLoadAndEveryIdTheyNameExists) {
 
   // Ids named from the body content are checked against the records of muscles.json and
   // bones.json, read directly so that this runs without the model descriptions too.
-  const Json muscles = assetObject(QStringLiteral("content/muscles.json"));
-  const Json bones = assetObject(QStringLiteral("content/bones.json"));
+  const auto muscles = nlohmann::json::parse(assetText(QStringLiteral("content/muscles.json")).toStdString());
+  const auto bones = nlohmann::json::parse(assetText(QStringLiteral("content/bones.json")).toStdString());
   QSet<QString> muscleIds, boneIds, movementIds;
   QHash<QString, QSet<QString>> landmarkNames;
   for (const auto& m : muscles["muscles"]) muscleIds.insert(QString::fromStdString(m["id"]));

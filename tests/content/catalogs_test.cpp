@@ -39,6 +39,21 @@ TEST(Structures, ReadDefaultsAndReviewFlags) {
   EXPECT_EQ(s.matchPart(QStringLiteral("brachial artery"), QStringLiteral("vein")), nullptr);
 }
 
+// Part names are linked by their longest match word; among equally long words the earlier
+// candidate wins, and an empty word never matches.
+TEST(Structures, LongestMatchWordWinsAndTiesKeepTheEarlier) {
+  const std::vector<QStringList> words = {{QStringLiteral("artery"), QString()},
+                                          {QStringLiteral("radial artery")},
+                                          {QStringLiteral("ulnar artery"), QStringLiteral("radial arter")},
+                                          {QStringLiteral("ulnar arter"), QStringLiteral("ulnar artery")}};
+  const MatchIndex index(words, [](const QStringList& w) -> const QStringList& { return w; });
+  const struct {
+    const char* name;
+    int expected;
+  } cases[] = {{"deep radial artery branch", 1}, {"ulnar artery", 2}, {"common artery", 0}, {"vein", -1}, {"", -1}};
+  for (const auto& c : cases) EXPECT_EQ(index.find(QString::fromLatin1(c.name)), c.expected) << c.name;
+}
+
 TEST(Conditions, LookupsAndDefaults) {
   veltrisa::testing::FixtureBundle bundle;
   load(loadConditionCatalog);

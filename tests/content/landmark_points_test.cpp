@@ -1,6 +1,8 @@
 // The shipped landmark points lie on the real models, each on a part of its own bone.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <QFile>
 #include <cmath>
 
@@ -33,7 +35,7 @@ TEST_F(ShippedLandmarks, EveryEntryIsKeptAndEveryPointLiesOnAPartOfItsBone) {
   const LandmarkCatalog& landmarks = landmarkCatalog();
 
   // No entry of the file is dropped by a misspelt bone, landmark name or part.
-  const Json file = assetObject(QStringLiteral("content/landmarks.json"));
+  const auto file = nlohmann::json::parse(assetText(QStringLiteral("content/landmarks.json")).toStdString());
   ASSERT_FALSE(file["landmarks"].empty());
   for (const auto& e : file["landmarks"]) {
     const QString bone = QString::fromStdString(e["bone"]), name = QString::fromStdString(e["name"]);

@@ -19,7 +19,7 @@
 
 using namespace veltrisa;
 using namespace veltrisa::content;
-using Json = nlohmann::ordered_json;
+using EditJson = nlohmann::ordered_json;
 
 namespace {
 
@@ -54,20 +54,20 @@ bool published(Loader l) {
 struct BadFile {
   const char* name;
   const char* file;
-  std::function<void(Json&)> change;  // none: the file is removed
+  std::function<void(EditJson&)> change;  // none: the file is removed
   Loader loader;
   const char* expected;  // part of the error text
 };
 
-void removeAt(Json& j, const char* pointer) {
-  Json::json_pointer p(pointer);
+void removeAt(EditJson& j, const char* pointer) {
+  EditJson::json_pointer p(pointer);
   j.at(p.parent_pointer()).erase(p.back());
 }
 auto without(const char* pointer) {
-  return [pointer](Json& j) { removeAt(j, pointer); };
+  return [pointer](EditJson& j) { removeAt(j, pointer); };
 }
-auto setting(const char* pointer, Json value) {
-  return [pointer, value](Json& j) { j[Json::json_pointer(pointer)] = value; };
+auto setting(const char* pointer, EditJson value) {
+  return [pointer, value](EditJson& j) { j[EditJson::json_pointer(pointer)] = value; };
 }
 
 const BadFile badFiles[] = {
@@ -85,7 +85,7 @@ const BadFile badFiles[] = {
     {"conditions without areas", "content/conditions.json", without("/areas"), Loader::conditions, "areas"},
     {"model source unknown", "content/details.json", setting("/models/0/sources/0", "nosuch"), Loader::details,
      "no source \"nosuch\""},
-    {"focus of two numbers", "content/details.json", setting("/models/0/focus", Json::array({1, 2})),
+    {"focus of two numbers", "content/details.json", setting("/models/0/focus", EditJson::array({1, 2})),
      Loader::details, "models[0].focus"},
     {"view size zero", "content/details.json", setting("/models/0/viewSize", 0), Loader::details, "viewSize"},
     {"detail colour missing", "content/details.json", without("/models/0/parts/0/colour"), Loader::details,
@@ -104,7 +104,7 @@ const BadFile badFiles[] = {
      "movements[0].prime: expected a list"},
     {"bone landmark without note", "content/bones.json", without("/bones/0/landmarks/0/note"), Loader::body,
      "landmarks[0].note: missing"},
-    {"attach word not a pattern", "content/bones.json", setting("/bones/0/attach", Json::array({"("})), Loader::body,
+    {"attach word not a pattern", "content/bones.json", setting("/bones/0/attach", EditJson::array({"("})), Loader::body,
      "attach: not a valid pattern"},
     {"side with a capital", "model/trunk.json", setting("/parts/0/side", "Left"), Loader::body,
      "model/trunk.json: parts[0].side: unknown side"},
@@ -112,7 +112,7 @@ const BadFile badFiles[] = {
      "parts[0].kind: missing"},
     {"layer a real number", "model/trunk.json", setting("/parts/0/layer", 1.5), Loader::body,
      "parts[0].layer: expected an integer"},
-    {"short placement", "model/upper_limb.json", setting("/placement", Json::array({1, 2, 3})), Loader::body,
+    {"short placement", "model/upper_limb.json", setting("/placement", EditJson::array({1, 2, 3})), Loader::body,
      "placement: expected 16 numbers"},
     {"midline as text", "model/upper_limb.json", setting("/midline_x", "2"), Loader::body, "midline_x"},
     {"male region missing", "model/lower_limb.json", nullptr, Loader::body, "cannot read model/lower_limb.json"},
@@ -129,7 +129,7 @@ const BadFile badFiles[] = {
      "structures[0].shown: expected true or false"},
     {"extra structure broken", "content/animals_extra.json", without("/structures/0/meshes"), Loader::animals,
      "animals_extra.json: structures[0].meshes: missing"},
-    {"point position too short", "content/animal_points.json", setting("/points/0/position", Json::array({1})),
+    {"point position too short", "content/animal_points.json", setting("/points/0/position", EditJson::array({1})),
      Loader::animals, "points[0].position"},
     {"extra file missing", "content/animals_extra.json", nullptr, Loader::animals, "cannot read content/animals_extra.json"},
 };
