@@ -357,8 +357,10 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
     if (cp->system == BodySystem::bone || cp->system == BodySystem::muscle) continue;
     ModelPart* part = cat->partById_.value(cp->id);
     const QString key = systemContentKey(part->system);
-    const Structure* s = structures.matchPart(part->name, key);
-    if (!s) s = structures.matchPart(mirroredPartName(*part), key);
+    const QString lower = part->name.toLower();
+    const Structure* s = structures.matchLowerCase(lower, key);
+    // Only a left part's name changes when mirrored.
+    if (!s && part->side == BodySide::left) s = structures.matchLowerCase(mirroredPartName(*part), key);
     part->structure = s;
   }
 

@@ -204,8 +204,9 @@ bool isAbsent(const Json& obj, const char* key) { return obj[key].is_null(); }
 
 Json member(const Json& obj, const char* key, const Where& w) {
   if (!obj.is_object()) w.fail(QStringLiteral("expected an object"));
-  if (!obj.contains(key)) w.key(key).fail(QStringLiteral("missing"));
-  return obj[key];
+  Json v = obj[key];
+  if (!v.exists()) w.key(key).fail(QStringLiteral("missing"));
+  return v;
 }
 
 QString textOf(const Json& value, const Where& w) {
@@ -213,7 +214,11 @@ QString textOf(const Json& value, const Where& w) {
   return value.qstr();
 }
 
-QString text(const Json& obj, const char* key, const Where& w) { return textOf(member(obj, key, w), w.key(key)); }
+QString text(const Json& obj, const char* key, const Where& w) {
+  const Json v = member(obj, key, w);
+  if (!v.is_string()) w.key(key).fail(QStringLiteral("expected text, found ") + typeName(v));
+  return v.qstr();
+}
 
 Json list(const Json& obj, const char* key, const Where& w) {
   const Json v = member(obj, key, w);
@@ -231,7 +236,11 @@ QStringList texts(const Json& obj, const char* key, const Where& w) {
   const Json v = list(obj, key, w);
   QStringList out;
   out.reserve(qsizetype(v.size()));
-  for (std::size_t i = 0; i < v.size(); ++i) out << textOf(v[i], w.key(key).index(i));
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Json item = v[i];
+    if (!item.is_string()) w.key(key).index(i).fail(QStringLiteral("expected text, found ") + typeName(item));
+    out << item.qstr();
+  }
   return out;
 }
 
@@ -266,12 +275,15 @@ Vec3 vec3Of(const Json& v, const Where& w) {
 Vec3 vec3(const Json& obj, const char* key, const Where& w) { return vec3Of(member(obj, key, w), w.key(key)); }
 
 std::optional<QString> optText(const Json& obj, const char* key, const Where& w) {
-  if (isAbsent(obj, key)) return std::nullopt;
-  return textOf(obj[key], w.key(key));
+  const Json v = obj[key];
+  if (v.is_null()) return std::nullopt;
+  if (!v.is_string()) w.key(key).fail(QStringLiteral("expected text, found ") + typeName(v));
+  return v.qstr();
 }
 
 QString textOr(const Json& obj, const char* key, const QString& fallback, const Where& w) {
-  return optText(obj, key, w).value_or(fallback);
+  std::optional<QString> t = optText(obj, key, w);
+  return t ? *std::move(t) : fallback;
 }
 
 QStringList optTexts(const Json& obj, const char* key, const Where& w) {

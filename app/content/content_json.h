@@ -34,6 +34,8 @@ class Json {
   static Json parse(std::string_view text);
 
   bool is_null() const { return !v_ || v_->IsNull(); }
+  // False for the value of a member or element that is not there (a JSON null exists).
+  bool exists() const { return v_ != nullptr; }
   bool is_object() const { return v_ && v_->IsObject(); }
   bool is_array() const { return v_ && v_->IsArray(); }
   bool is_string() const { return v_ && v_->IsString(); }

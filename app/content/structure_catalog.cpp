@@ -129,9 +129,13 @@ int MatchIndex::find(const QString& name) const {
 const Structure* StructureCatalog::byId(const QString& id) const { return byId_.value(id, nullptr); }
 
 const Structure* StructureCatalog::matchPart(const QString& text, const QString& systemKey) const {
+  return matchLowerCase(text.toLower(), systemKey);
+}
+
+const Structure* StructureCatalog::matchLowerCase(const QString& lower, const QString& systemKey) const {
   auto it = matchers_.find(systemKey);
   if (it == matchers_.end()) return nullptr;
-  const int at = it->second.second.find(text.toLower());
+  const int at = it->second.second.find(lower);
   return at < 0 ? nullptr : it->second.first[std::size_t(at)];
 }
 

@@ -84,6 +84,8 @@ class StructureCatalog {
   // The structure of the given system whose longest match word occurs in the text (lower-
   // cased first); equally long words keep the earlier structure.
   const Structure* matchPart(const QString& text, const QString& systemKey) const;
+  // The same for a text already in lower case.
+  const Structure* matchLowerCase(const QString& lower, const QString& systemKey) const;
 
  private:
   std::vector<std::shared_ptr<const Structure>> structures_;
