@@ -39,6 +39,41 @@ TEST(Structures, ReadDefaultsAndReviewFlags) {
   EXPECT_EQ(s.matchPart(QStringLiteral("brachial artery"), QStringLiteral("vein")), nullptr);
 }
 
+// The bundle's JSON reader: what it refuses, and what the record readers rely on.
+TEST(ContentJson, RefusesBrokenTextAndKeepsMemberOrder) {
+  for (const char* bad : {"{\"a\": 1} x", "{\"a\": }", "{\"a\": \"\xC3\x28\"}", "{\"a\": \"\xED\xA0\x80\"}",
+                          "{\"a\": \"\xC0\xAF\"}", "{\"a\": \"\xF0\x9F\"}", ""})
+    EXPECT_THROW(Json::parse(bad), ContentError) << bad;
+
+  const Json j = Json::parse(R"({"z": 1, "a": null, "m": "Grüße", "l": [1.5, 2], "e": "\u00e9\n"})");
+  std::vector<std::string> keys;
+  for (const auto& m : j.members()) keys.emplace_back(m.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m", "l", "e"}));
+  EXPECT_TRUE(j["a"].exists());
+  EXPECT_TRUE(j["a"].is_null());
+  EXPECT_FALSE(j["missing"].exists());
+  EXPECT_EQ(j["m"].qstr(), QString::fromUtf8("Grüße"));
+  EXPECT_EQ(j["e"].qstr(), QString::fromUtf8("é\n"));
+  EXPECT_EQ(j["l"].size(), 2u);
+  EXPECT_DOUBLE_EQ(j["l"][0].num(), 1.5);
+  EXPECT_TRUE(j["l"][1].is_number_integer());
+  EXPECT_FALSE(j["l"][2].exists());
+
+  const Where w(QStringLiteral("f.json"));
+  try {
+    (void)text(j, "z", w);
+    FAIL() << "a number is not text";
+  } catch (const ContentError& e) {
+    EXPECT_STREQ(e.what(), "f.json: z: expected text, found number");
+  }
+  try {
+    (void)member(j, "missing", w.key("records").index(12));
+    FAIL();
+  } catch (const ContentError& e) {
+    EXPECT_STREQ(e.what(), "f.json: records[12].missing: missing");
+  }
+}
+
 // Part names are linked by their longest match word; among equally long words the earlier
 // candidate wins, and an empty word never matches.
 TEST(Structures, LongestMatchWordWinsAndTiesKeepTheEarlier) {
