@@ -566,7 +566,8 @@ QString AnimalStructurePageState::credit() const {
   if (!s) return {};
   const CatalogRef l = catalogOf();
   QString out = s->ownText ? l->sourceOwnTextCredit() : l->sourceAnimalStructureCredit();
-  if (ContentI18n::instance().lang() != QLatin1String("en")) out += QLatin1Char(' ') + l->sourceMachineTranslated();
+  // Said only of a text that is shown translated.
+  if (ContentI18n::instance().hasTranslation(s->summary)) out += QLatin1Char(' ') + l->sourceMachineTranslated();
   const content::AnimalContent* c = content::AnimalContent::loaded();
   for (const auto& src : c->sources())
     if (src.id == s->source) {
@@ -680,7 +681,8 @@ QString AnimalConditionPageState::credit() const {
   const CatalogRef l = catalogOf();
   // The bundled articles are written for this app.
   QString out = l->sourceOwnTextCredit();
-  if (ContentI18n::instance().lang() != QLatin1String("en")) out += QLatin1Char(' ') + l->sourceMachineTranslated();
+  const auto* a = article();
+  if (a && ContentI18n::instance().hasTranslation(a->summary)) out += QLatin1Char(' ') + l->sourceMachineTranslated();
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "app/onboarding/settings_page_state.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include "app/onboarding/pack_choice.h"
 #include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
+#include "app/shell/content_i18n.h"
 #include "app/shell/crash_reporting.h"
 #include "app/shell/language_settings.h"
 #include "app/shell/root_navigator.h"
@@ -113,7 +115,12 @@ QString SettingsPageState::femaleLicence() const {
   return c ? c->femaleLicence() : QString();
 }
 bool SettingsPageState::machineTranslated() const {
-  return LanguageSettings::instance().optionCode() != QLatin1String("en");
+  // The note says the muscle cards were machine-translated: only while they are shown so.
+  const content::BodyCatalog* c = content::BodyCatalog::instance();
+  if (!c) return false;
+  const ContentI18n& i18n = ContentI18n::instance();
+  return std::any_of(c->muscles().begin(), c->muscles().end(),
+                     [&](const auto& m) { return i18n.hasTranslation(m->origin); });
 }
 
 void SettingsPageState::chooseFemale(bool female) { BodySexStore::instance().setFemale(female); }

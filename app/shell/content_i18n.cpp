@@ -336,6 +336,10 @@ QString ContentI18n::translateText(const QString& english) const {
   return it == text_.constEnd() ? english : *it;
 }
 
+bool ContentI18n::hasTranslation(const QString& english) const {
+  return lang_ != QLatin1String("en") && !english.isEmpty() && text_.contains(textKey(english));
+}
+
 QStringList ContentI18n::searchNames(const QString& termKey) const { return search_.value(termKey); }
 
 }  // namespace veltrisa

@@ -67,6 +67,8 @@ class ContentI18n : public QObject {
   Q_INVOKABLE QString name(const QString& termKey, const QString& english) const;
   // A content text in the current language, else the text itself.
   Q_INVOKABLE QString translateText(const QString& english) const;
+  // Whether the loaded tables carry a translation of this English text (never in English).
+  bool hasTranslation(const QString& english) const;
   // The alternative names and search words of an item in the current language.
   Q_INVOKABLE QStringList searchNames(const QString& termKey) const;
   // The key of an English text: the first 12 hex digits of its SHA-1.
