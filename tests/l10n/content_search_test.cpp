@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
 #include "app/atlas/search_index.h"
 #include "app/content/body_catalog.h"
+#include "app/shell/app_localizations.h"
 #include "app/shell/async.h"
 #include "app/shell/content_i18n.h"
 #include "app/shell/language_settings.h"
@@ -153,6 +155,31 @@ TEST_F(ContentTables, TheSearchFindsAMuscleByItsLocalName) {
     for (const SearchEntry* e : results.muscles) ids << e->id;
     EXPECT_TRUE(ids.contains(QString::fromLatin1(c.muscle))) << c.code << " \"" << c.query << "\" found "
                                                              << ids.join(", ").toStdString();
+  }
+  SearchIndex::invalidate();
+}
+
+// The search field's hint offers three examples in each language: each finds something.
+TEST_F(ContentTables, EverySearchHintExampleFindsSomething) {
+  const QFuture<void> loaded = content::loadBodyCatalog();
+  ASSERT_TRUE(veltrisa::testing::waitFor(loaded));
+  ASSERT_FALSE(async::errorOf(loaded));
+  // The quoted examples, whatever the language's quotation marks.
+  static const QRegularExpression quoted(QStringLiteral("[\"“”„«»「『]\\s*([^\"“”„«»「」『』]+?)\\s*[\"“”«»」』]"));
+  for (const LanguageOption& option : languageOptions()) {
+    load(option.code);
+    SearchIndex::invalidate();
+    const SearchIndex index = SearchIndex::fromCatalogs();
+    const QString hint = catalogForLocale(option.locale)->atlasSearchTryExamples();
+    QStringList examples;
+    for (auto it = quoted.globalMatch(hint); it.hasNext();) examples << it.next().captured(1).trimmed();
+    EXPECT_EQ(examples.size(), 3) << option.code.toStdString() << ": " << hint.toStdString();
+    for (const QString& example : examples) {
+      const SearchResults r = index.search(example);
+      const std::size_t found = r.muscles.size() + r.bones.size() + r.structures.size() + r.conditions.size() +
+                                r.details.size() + r.animals.size();
+      EXPECT_GT(found, 0u) << option.code.toStdString() << " \"" << example.toStdString() << "\" finds nothing";
+    }
   }
   SearchIndex::invalidate();
 }
