@@ -244,7 +244,10 @@ Rectangle {
                         Layout.bottomMargin: 10
                         spacing: 8
                         LimbHeader { Layout.topMargin: 4; text: modelData.label }
-                        GridLayout {
+                        // A positioner, not a grid layout: the cards are rebuilt when the
+                        // language changes, and a layout can still hold a card just deleted.
+                        Grid {
+                            id: regionGrid
                             Layout.fillWidth: true
                             columns: 2
                             columnSpacing: 10
@@ -254,8 +257,7 @@ Rectangle {
                                 delegate: AppCard {
                                     required property var modelData
                                     objectName: "region_" + modelData.id
-                                    Layout.fillWidth: true
-                                    Layout.preferredWidth: 1
+                                    width: (regionGrid.width - regionGrid.columnSpacing) / 2
                                     tappable: true
                                     padding: 14
                                     implicitHeight: regionColumn.implicitHeight + 2 * padding

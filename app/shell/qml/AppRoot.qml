@@ -9,7 +9,19 @@ Rectangle {
     objectName: "appRoot"
     color: Theme.paper
     // Arabic reads right to left: the whole layout is mirrored (the 3D view itself is not).
-    readonly property bool rightToLeft: L10n.localeName === "ar" || L10n.localeName.startsWith("ar_")
+    // A language switch rebuilds the pages' lists first; the mirroring follows a moment
+    // later, so no layout moves its items while a list is replacing them.
+    readonly property bool wantsRightToLeft: L10n.localeName === "ar" || L10n.localeName.startsWith("ar_")
+    property bool rightToLeft: wantsRightToLeft
+    onWantsRightToLeftChanged: {
+        rightToLeft = rightToLeft  // hold the current direction (ends the binding)
+        mirrorTimer.restart()
+    }
+    Timer {
+        id: mirrorTimer
+        interval: 0
+        onTriggered: root.rightToLeft = root.wantsRightToLeft
+    }
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
 
