@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QQuickItem>
@@ -161,4 +162,39 @@ TEST_F(AppRootScreen, LinkDialogsOverTheApp) {
   click(findItem(view.contentItem(), QStringLiteral("openLinkOpen")));
   ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return snacks.count() == 1; }, 3000));
   EXPECT_EQ(snacks.at(0).at(0).toString(), catalogOf()->shareLinkNotOurs());
+}
+
+// Sheets and dialogs open in the window's overlay: in Arabic they are mirrored too.
+TEST_F(AppRootScreen, PopupsFollowTheMirroring) {
+  QQmlComponent component(view.engine());
+  component.setData(R"(
+    import QtQuick
+    import QtQuick.Controls
+    Popup {
+      width: 300; height: 100
+      Row {
+        objectName: "popupRow"
+        Rectangle { objectName: "popupFirst"; width: 50; height: 50 }
+        Rectangle { objectName: "popupSecond"; width: 50; height: 50 }
+      }
+    })", QUrl());
+  std::unique_ptr<QObject> popup(component.beginCreate(view.engine()->rootContext()));
+  ASSERT_TRUE(popup) << component.errorString().toStdString();
+  popup->setParent(view.rootObject());
+  popup->setProperty("parent", QVariant::fromValue(view.rootObject()));
+  component.completeCreate();
+  QMetaObject::invokeMethod(popup.get(), "open");
+  auto x = [&](const char* name) {
+    QQuickItem* i = nullptr;
+    for (QQuickItem* c : view.contentItem()->findChildren<QQuickItem*>())
+      if (c->objectName() == QLatin1String(name)) i = c;
+    return i ? i->mapToScene(QPointF(0, 0)).x() : -1.0;
+  };
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return x("popupFirst") >= 0; }));
+  EXPECT_LT(x("popupFirst"), x("popupSecond"));
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("ar"))));
+  EXPECT_TRUE(veltrisa::testing::waitUntil([&] { return x("popupFirst") > x("popupSecond"); }))
+      << "the popup's row reads from the right";
+  ASSERT_TRUE(veltrisa::testing::waitFor(LanguageSettings::instance().choose(QString("en"))));
+  EXPECT_TRUE(veltrisa::testing::waitUntil([&] { return x("popupFirst") < x("popupSecond"); }));
 }

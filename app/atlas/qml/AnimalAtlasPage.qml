@@ -136,7 +136,7 @@ Rectangle {
             spacing: 10
             AppIconButton {
                 objectName: "animalBack"
-                iconName: "arrow_back"
+                iconName: LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"  // back points the way the page reads
                 tooltip: L10n.commonBack
                 onClicked: page.closed(false)
             }

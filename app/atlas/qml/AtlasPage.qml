@@ -134,7 +134,7 @@ Rectangle {
             ToolbarButton {
                 objectName: "atlas_back"
                 visible: atlas.receivedView
-                iconName: "arrow_back"
+                iconName: LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"  // back points the way the page reads
                 label: L10n.commonBack
                 onClicked: page.closed(true)
             }

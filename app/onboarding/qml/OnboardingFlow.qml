@@ -35,7 +35,7 @@ Rectangle {
         AppIconButton {
             objectName: "flow_back"
             visible: flow.index > 0
-            iconName: "arrow_back"
+            iconName: LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"  // back points the way the page reads
             tooltip: L10n.commonBack
             onClicked: flow.back()
         }

@@ -24,6 +24,17 @@ Rectangle {
     }
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
+    // Sheets, dialogs and menus live in the window's overlay, outside this item: it mirrors too.
+    Binding {
+        target: root.Overlay.overlay
+        property: "LayoutMirroring.enabled"
+        value: root.rightToLeft
+    }
+    Binding {
+        target: root.Overlay.overlay
+        property: "LayoutMirroring.childrenInherit"
+        value: true
+    }
 
     StackView {
         id: navigator
