@@ -329,6 +329,20 @@ void BM_AppBodyTurn(benchmark::State& state) {
     full.start();
     waitForNextFrame(body.w.window);
     state.counters["still_full_quality_frame_ms"] = full.nsecsElapsed() / 1e6;
+    // What a full-quality frame costs when it is really drawn: a few camera steps with the
+    // step-down off, the median of their frames.
+    body.viewer->setInteractionQuality(false);
+    std::vector<double> frames;
+    for (int k = 1; k <= 5; ++k) {
+      body.turnAt(k);
+      QElapsedTimer f;
+      f.start();
+      waitForNextFrame(body.w.window);
+      frames.push_back(f.nsecsElapsed() / 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["full_quality_frame_ms"] = frames[frames.size() / 2];
+    body.viewer->setInteractionQuality(true);
   }
 }
 
