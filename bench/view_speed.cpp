@@ -273,6 +273,8 @@ void BM_PlainRegionsTurn(benchmark::State& state) {
 // The app's viewer on the whole body, as the atlas opens it.
 struct AppBody {
   AppBody() {
+    QElapsedTimer opened;
+    opened.start();
     w.window.show();
     render::ViewerOptions o;
     o.eye = {0, 0.05, 2.5};
@@ -287,6 +289,7 @@ struct AppBody {
     auto loaded = controller->loadVisibleParts();
     waitUntil([&] { return loaded.isFinished(); });
     waitForNextFrame(w.window);
+    onScreenMs = opened.nsecsElapsed() / 1e6;  // the whole body is on screen
     fullTriangles = viewer->drawnTriangles();
     // The coarser levels follow on worker threads.
     waitUntil([&] { return viewer->pendingDetailLevels() == 0; });
@@ -301,6 +304,7 @@ struct AppBody {
     turningTriangles = viewer->drawnTriangles();
   }
   qint64 fullTriangles = 0, turningTriangles = 0;
+  double onScreenMs = 0;
   Window w{"import QtQuick\nItem {}\n"};
   render::Viewer* viewer = nullptr;
   ModelController* controller = nullptr;
@@ -413,9 +417,8 @@ int child(const QString& what) {
   // The body: from opening the viewer (the catalogs already read at start-up) to the whole
   // body's first frame; then a turn, for the memory it takes.
   prepareContent();
-  clock.start();
   AppBody body;
-  const double ms = clock.nsecsElapsed() / 1e6;
+  const double ms = body.onScreenMs;  // not the coarser levels made after it, on worker threads
   medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
   std::printf("start_ms=%.1f\nrss_mib=%.1f\n", ms, peakRssMib());
   return 0;
