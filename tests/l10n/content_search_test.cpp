@@ -183,3 +183,26 @@ TEST_F(ContentTables, EverySearchHintExampleFindsSomething) {
   }
   SearchIndex::invalidate();
 }
+
+// The longer texts ship translated in every language: a muscle card row, a condition's
+// summary and an animal text (from the animal text pack) are shown in the language, and only
+// then is a text said to be translated.
+TEST_F(ContentTables, TheLongerTextsShipInEveryLanguage) {
+  const QFuture<void> loaded = content::loadBodyCatalog();
+  ASSERT_TRUE(veltrisa::testing::waitFor(loaded));
+  const content::Muscle* deltoid = content::BodyCatalog::instance()->muscleById(QStringLiteral("deltoid"));
+  ASSERT_NE(deltoid, nullptr);
+  ContentI18n& i18n = ContentI18n::instance();
+  EXPECT_FALSE(i18n.hasTranslation(deltoid->origin)) << "English";
+  ASSERT_TRUE(veltrisa::testing::waitFor(i18n.ensureAnimalTexts()));
+  const QString animalText = QStringLiteral("Left kidney");  // an animal point's title
+  for (const LanguageOption& option : languageOptions()) {
+    if (option.code == QLatin1String("en")) continue;
+    load(option.code);
+    for (const QString& english : {deltoid->origin, deltoid->palpation.value_or(QString()), animalText}) {
+      EXPECT_TRUE(i18n.hasTranslation(english)) << option.code.toStdString() << ": " << english.toStdString();
+      EXPECT_NE(i18n.translateText(english), english) << option.code.toStdString();
+    }
+  }
+  EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+}
