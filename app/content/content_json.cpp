@@ -214,22 +214,23 @@ QString textOf(const Json& value, const Where& w) {
   return value.qstr();
 }
 
-QString text(const Json& obj, const char* key, const Where& w) {
-  const Json v = member(obj, key, w);
-  if (!v.is_string()) w.key(key).fail(QStringLiteral("expected text, found ") + typeName(v));
-  return v.qstr();
-}
-
-Json list(const Json& obj, const char* key, const Where& w) {
-  const Json v = member(obj, key, w);
-  if (!v.is_array()) w.key(key).fail(QStringLiteral("expected a list, found ") + typeName(v));
+namespace {
+// The member under key, of the kind `is` tests (`what` names it in the error).
+Json memberOfKind(const Json& obj, const char* key, const Where& w, bool (Json::*is)() const, const char* what) {
+  Json v = member(obj, key, w);
+  if (!(v.*is)()) w.key(key).fail(QStringLiteral("expected ") + QLatin1String(what) + QStringLiteral(", found ") + typeName(v));
   return v;
 }
+}  // namespace
+
+QString text(const Json& obj, const char* key, const Where& w) {
+  return memberOfKind(obj, key, w, &Json::is_string, "text").qstr();
+}
+
+Json list(const Json& obj, const char* key, const Where& w) { return memberOfKind(obj, key, w, &Json::is_array, "a list"); }
 
 Json object(const Json& obj, const char* key, const Where& w) {
-  const Json v = member(obj, key, w);
-  if (!v.is_object()) w.key(key).fail(QStringLiteral("expected an object, found ") + typeName(v));
-  return v;
+  return memberOfKind(obj, key, w, &Json::is_object, "an object");
 }
 
 QStringList texts(const Json& obj, const char* key, const Where& w) {
@@ -245,21 +246,15 @@ QStringList texts(const Json& obj, const char* key, const Where& w) {
 }
 
 bool boolean(const Json& obj, const char* key, const Where& w) {
-  const Json v = member(obj, key, w);
-  if (!v.is_boolean()) w.key(key).fail(QStringLiteral("expected true or false, found ") + typeName(v));
-  return v.boolean();
+  return memberOfKind(obj, key, w, &Json::is_boolean, "true or false").boolean();
 }
 
 double number(const Json& obj, const char* key, const Where& w) {
-  const Json v = member(obj, key, w);
-  if (!v.is_number()) w.key(key).fail(QStringLiteral("expected a number, found ") + typeName(v));
-  return v.num();
+  return memberOfKind(obj, key, w, &Json::is_number, "a number").num();
 }
 
 int integer(const Json& obj, const char* key, const Where& w) {
-  const Json v = member(obj, key, w);
-  if (!v.is_number_integer()) w.key(key).fail(QStringLiteral("expected an integer, found ") + typeName(v));
-  return int(v.integer());
+  return int(memberOfKind(obj, key, w, &Json::is_number_integer, "an integer").integer());
 }
 
 Vec3 vec3Of(const Json& v, const Where& w) {
