@@ -381,6 +381,7 @@ void BM_EmptyWindowFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto r = runChild(QStringLiteral("empty"));
     state.counters["first_frame_ms"] = r.count("start_ms") ? r.at("start_ms") : 0;
+    state.counters["peak_rss_mib"] = r.count("rss_mib") ? r.at("rss_mib") : 0;
     results["empty_start_ms"] = state.counters["first_frame_ms"];
   }
 }
@@ -411,7 +412,7 @@ int child(const QString& what) {
     Window w(kEmptyQml);
     w.window.show();
     waitForNextFrame(w.window);
-    std::printf("start_ms=%.1f\n", clock.nsecsElapsed() / 1e6);
+    std::printf("start_ms=%.1f\nrss_mib=%.1f\n", clock.nsecsElapsed() / 1e6, peakRssMib());
     return 0;
   }
   // The body: from opening the viewer (the catalogs already read at start-up) to the whole
