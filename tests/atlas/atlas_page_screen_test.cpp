@@ -66,8 +66,13 @@ struct Page {
   }
   // Keys go to the whole screen while its window is the active one.
   void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    win.window()->requestActivate();
-    testing::waitUntil([&] { return win.window()->isActive(); }, 3000);
+    // The page's shortcuts act in the active window only, and the test programs running
+    // beside this one share the display and can take the focus: ask until it is ours, then
+    // press at once (the key is handled before any other event).
+    for (int tries = 0; tries < 30 && !win.window()->isActive(); ++tries) {
+      win.window()->requestActivate();
+      testing::waitUntil([&] { return win.window()->isActive(); }, 500);
+    }
     QTest::keyClick(win.window(), Qt::Key(k), m);
   }
   void shot(const QString& name) {
