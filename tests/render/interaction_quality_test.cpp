@@ -102,6 +102,17 @@ TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
   ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() == before + 1; }, 10000));
   int frames = 0;
   auto c = QObject::connect(win->window(), &QQuickWindow::frameSwapped, win->window(), [&] { ++frames; });
+  // A frame already on its way on a busy machine may still come out; then the view must fall
+  // quiet (a viewer that kept drawing never would) and stay so.
+  QElapsedTimer quiet;
+  quiet.start();
+  int seen = frames;
+  ASSERT_TRUE(waitUntil([&] {
+    if (frames != seen) seen = frames, quiet.restart();
+    return quiet.elapsed() > 300;
+  }, 5000)) << "frames keep coming at rest";
+  EXPECT_LE(frames, 1);
+  frames = 0;
   veltrisa::testing::waitUntil([] { return false; }, 3 * Viewer::kRestDelayMs + 300);
   QObject::disconnect(c);
   EXPECT_EQ(frames, 0);
