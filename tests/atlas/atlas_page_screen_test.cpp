@@ -467,6 +467,12 @@ TEST_F(AtlasPageScreen, IsolationAsksForTheAttachmentPackFirst) {
   auto* dialog = page.item->findChild<QObject*>(QStringLiteral("packDialog"));
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(testing::waitUntil([&] { return dialog->property("visible").toBool(); }, 20000)) << "the dialog asks";
+  // It shows what it waits for (the panel used to stay unloaded: an empty white bar).
+  QQuickItem* title = nullptr;
+  EXPECT_TRUE(testing::waitUntil([&] {
+    title = dialog->findChild<QQuickItem*>(QStringLiteral("packPanel_title"));
+    return title && title->isVisible() && !title->property("text").toString().isEmpty() && title->height() > 0;
+  }, 5000)) << "the download panel is in the dialog";
   page.shot(QStringLiteral("atlas_attachment_pack_dialog"));
   QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, false));
   EXPECT_FALSE(page.atlas->isolationActive()) << "refused: nothing is isolated";

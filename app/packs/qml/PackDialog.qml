@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Veltrisa.App
 
 // Asks for packs before something that needs them (the attachment maps of an isolation):
@@ -13,7 +14,7 @@ Popup {
 
     modal: true
     closePolicy: Popup.NoAutoClose
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(380 + leftPadding + rightPadding, (parent ? parent.width : 428) - 32)
     leftPadding: 24
     rightPadding: 24
@@ -32,7 +33,7 @@ Popup {
     }
 
     contentItem: Loader {
-        active: dialog.opened
+        active: dialog.visible
         sourceComponent: PackDownloadPanel {
             width: dialog.availableWidth
             packIds: dialog.packIds
