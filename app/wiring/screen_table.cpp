@@ -59,7 +59,7 @@ void installScreenTable() {
       {ShellTab::atlas, QStringLiteral("AtlasPage"), true},
       {ShellTab::learn, QStringLiteral("LearnHubPage")},
       {ShellTab::progress, QStringLiteral("ProgressPage"), true},
-      {ShellTab::library, QStringLiteral("PlaceholderPage")},
+      {ShellTab::library, QStringLiteral("LibraryPage")},
   });
 }
 

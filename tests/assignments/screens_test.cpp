@@ -13,7 +13,10 @@
 #include "app/assignments/assignment_rules.h"
 #include "app/content/body_catalog.h"
 #include "app/content/course_catalog.h"
+#include "app/content/detail_catalog.h"
 #include "app/shell/language_settings.h"
+#include "app/shell/root_navigator.h"
+#include "app/shell/tab_shell_state.h"
 #include "app/shell/screen_launchers.h"
 #include "app/userdata/review_store.h"
 #include "app/wiring/app_wiring.h"
@@ -212,6 +215,62 @@ TEST_F(AssignmentScreens, ResultPagesAndSection) {
         b, page(QStringLiteral("AssignmentResultsPage"), QStringLiteral("assignmentId: \"%1\"").arg(id)), {900, 600}));
     shoot(b, QStringLiteral("assignment_results_%1_narrow").arg(QLatin1String(code)));
   }
+}
+
+// The library tab of the reference layout: its browse and practice cards lead where they say,
+// and the assignments appear once there are any, scrolled to when a link asks for them.
+TEST_F(AssignmentScreens, TheLibraryPageBrowsesPractisesAndShowsTheAssignments) {
+  ASSERT_TRUE(testing::waitFor(content::loadDetailCatalog()));
+  RootNavigator::instance().setMounted(true);
+  QSignalSpy pushes(&RootNavigator::instance(), &RootNavigator::pushRequested);
+  QQuickView view;
+  ASSERT_TRUE(testing::showScreen(view, page(QStringLiteral("LibraryPage")), {900, 600}));
+  auto item = [&](const char* name) { return findItem(view.rootObject(), QString::fromLatin1(name)); };
+  for (const char* card : {"library_conditions", "library_courses", "library_closeups", "library_animals",
+                           "library_custom_quiz", "library_typing", "library_plan"})
+    ASSERT_TRUE(item(card) && item(card)->isVisible()) << card;
+  EXPECT_FALSE(item("library_assignments")->isVisible()) << "nothing to show yet";
+  EXPECT_EQ(item("library_courses")->property("subtitle").toString(),
+            catalogOf()->courseCountCoursesAndExams(int(content::CourseCatalog::instance()->courses().size())));
+  shoot(view, QStringLiteral("library_en_900"));
+
+  struct Tap {
+    const char* card;
+    const char* route;
+  };
+  for (const Tap& t : {Tap{"library_courses", "course-list"}, Tap{"library_closeups", "closeups"},
+                       Tap{"library_custom_quiz", "quiz-setup"}, Tap{"library_typing", "human-quiz"}}) {
+    pushes.clear();
+    QMetaObject::invokeMethod(item(t.card), "tapped");
+    ASSERT_EQ(pushes.count(), 1) << t.card;
+    EXPECT_EQ(pushes.front().at(0).toString(), QString::fromLatin1(t.route)) << t.card;
+  }
+  // The typing drill: ten muscles, typed, not a tracked attempt.
+  const QVariantMap drill = pushes.front().at(2).toMap();
+  EXPECT_EQ(drill.value(QStringLiteral("mode")).toString(), QStringLiteral("type"));
+  EXPECT_EQ(drill.value(QStringLiteral("itemKeys")).toStringList().size(), 10);
+  EXPECT_TRUE(drill.value(QStringLiteral("itemKeys")).toStringList().first().startsWith(QStringLiteral("muscle:")));
+
+  // A link asks for the assignments section: it shows and is scrolled into view.
+  view.resize(900, 500);
+  seed();
+  LibrarySection::instance().set(QStringLiteral("assignments"));
+  ASSERT_TRUE(testing::waitUntil([&] { return item("library_assignments")->isVisible(); }));
+  QQuickItem* section = item("library_assignments");
+  ASSERT_TRUE(testing::waitUntil([&] {
+    const double top = section->mapToScene(QPointF(0, 0)).y(), bottom = top + section->height();
+    return LibrarySection::instance().value().isEmpty() && section->y() > 0 && top >= 0 &&
+           (bottom <= view.height() + 1 || top <= 17);
+  }, 3000)) << "the assignments are scrolled into view: top " << section->mapToScene(QPointF(0, 0)).y() << ", height "
+             << section->height() << " in " << view.height();
+  shoot(view, QStringLiteral("library_en_assignments"));
+  for (const char* code : {"ar", "ja"}) {
+    language(code);
+    QQuickView localized;
+    ASSERT_TRUE(testing::showScreen(localized, page(QStringLiteral("LibraryPage")), {1400, 860}));
+    shoot(localized, QStringLiteral("library_%1_1400").arg(QString::fromLatin1(code)));
+  }
+  RootNavigator::instance().setMounted(false);
 }
 
 TEST_F(AssignmentScreens, SectionWithAndWithoutAssignments) {

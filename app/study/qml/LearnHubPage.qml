@@ -119,45 +119,14 @@ Rectangle {
                 Layout.topMargin: 12
             }
 
-            AppCard {
+            NavCard {
                 objectName: "learn_custom_quiz"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                tappable: true
-                implicitHeight: customRow.implicitHeight + 2 * padding
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.quizCustom
+                iconName: "tune"
+                title: L10n.quizCustom
+                subtitle: L10n.quizSetupChooseHint
                 onTapped: hub.openCustomQuiz()
-                RowLayout {
-                    id: customRow
-                    width: parent.width
-                    spacing: 12
-                    AppIcon { name: "tune"; size: 26; color: "#1E3A6C" }
-                    Column {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Text {
-                            width: parent.width
-                            text: L10n.quizCustom
-                            color: "#15202B"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: 700
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Text {
-                            width: parent.width
-                            text: L10n.quizSetupChooseHint
-                            color: "#4A535E"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                    }
-                    AppIcon { name: page.LayoutMirroring.enabled ? "chevron_left" : "chevron_right"; color: "#9AA1B5" }
-                }
             }
 
             AssignmentsSection {
