@@ -1,8 +1,10 @@
 // How fast the 3D view is, against reference scenes measured in the same run and window
 // size (1200×800):
-// - turning: the median frame while the camera turns, for a trivial lit cube, for a plain
-//   scene of the four region files (default materials, no effects) and for the app's own
-//   viewer on the whole body (its lighting profile, materials and effects);
+// - turning: the median time between frames that show a new camera step, for a trivial lit
+//   cube, for a plain scene of the four region files (default materials, no effects; one
+//   draw a part, and merged into one draw a file) and for the app's own viewer on the whole
+//   body (its lighting profile, materials and effects; also with every part in full detail
+//   and with every part drawn on its own);
 // - start: an empty 3D window's first frame, and the whole body on screen after the app's
 //   viewer is opened, each in a fresh process (run again as a child of this program);
 // - the time from the camera coming to rest to the app's full-quality frame;
@@ -107,25 +109,41 @@ bool waitForNextFrame(QQuickWindow& w, int ms = 180000) {
   return ok;
 }
 
-// Turns the camera one step a frame (the next step as soon as a frame is shown) and gives
-// the median time between shown frames.
+// Turns the camera one step a frame and gives the median time between frames that show a
+// new step: the next step is taken as soon as a frame showing the last one is on screen.
+// Frames drawn meanwhile without the new step (a repaint of the same view) do not count.
 double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step) {
   std::vector<qint64> shownAt;
   QElapsedTimer clock;
   clock.start();
   int i = 0;
-  auto conn = QObject::connect(
+  auto applied = std::make_shared<std::atomic<int>>(0);
+  auto synced = std::make_shared<std::atomic<int>>(-1);
+  // Both on the render thread (the UI thread under the single-threaded loop).
+  auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, &w, [applied, synced] { *synced = applied->load(); },
+                            Qt::DirectConnection);
+  auto b = QObject::connect(
       &w, &QQuickWindow::frameSwapped, &w,
-      [&] {
-        shownAt.push_back(clock.nsecsElapsed());
-        step(++i);
-        w.update();
+      [&, synced] {
+        const int shown = synced->load();
+        QMetaObject::invokeMethod(
+            &w,
+            [&, shown] {
+              if (shown != i) return;  // an older step
+              shownAt.push_back(clock.nsecsElapsed());
+              step(++i);
+              *applied = i;
+              w.update();
+            },
+            Qt::QueuedConnection);
       },
-      Qt::QueuedConnection);
+      Qt::DirectConnection);
   step(0);
   w.update();
   waitUntil([&] { return int(shownAt.size()) >= kWarmFrames + kTurnFrames + 1; });
-  QObject::disconnect(conn);
+  QObject::disconnect(a);
+  QObject::disconnect(b);
+  waitUntil([&] { return false; }, 300);  // the last queued calls come in before the caller's state goes
   std::vector<double> frames;
   for (size_t k = kWarmFrames + 1; k < shownAt.size(); ++k) frames.push_back((shownAt[k] - shownAt[k - 1]) / 1e6);
   return median(frames);
@@ -270,9 +288,68 @@ void BM_PlainRegionsTurn(benchmark::State& state) {
   }
 }
 
+// The same files, each drawn as one merged mesh (the parts' transforms baked in).
+void BM_PlainRegionsMergedTurn(benchmark::State& state) {
+  for (auto _ : state) {
+    Window w(kPlainQml);
+    QObject* scene = qvariant_cast<QObject*>(w.root->property("scene"));
+    QObject* camera = qvariant_cast<QObject*>(w.root->property("camera"));
+    QQmlComponent model(&w.engine), material(&w.engine);
+    model.setData("import QtQuick3D\nModel {}\n", QUrl(QStringLiteral("qrc:/bench/Model.qml")));
+    material.setData("import QtQuick3D\nPrincipledMaterial {}\n", QUrl(QStringLiteral("qrc:/bench/Material.qml")));
+    int draws = 0;
+    for (const QString& path : regionFiles()) {
+      auto r = render::readGlbFile(path);
+      if (!std::holds_alternative<std::shared_ptr<const render::MeshFile>>(r)) continue;
+      auto file = std::get<std::shared_ptr<const render::MeshFile>>(r);
+      render::MeshPrimitive merged;
+      merged.boundsMin = {1e9, 1e9, 1e9};
+      merged.boundsMax = {-1e9, -1e9, -1e9};
+      std::vector<render::Mat4> world(file->nodes.size());
+      for (size_t i = 0; i < file->nodes.size(); ++i) {
+        const auto& n = file->nodes[i];
+        world[i] = n.parent >= 0 ? world[size_t(n.parent)] * n.local : n.local;
+        for (const render::MeshPrimitive& p : n.primitives) {
+          const int fpv = p.floatsPerVertex();
+          const quint32 base = quint32(merged.vertices.size() / 6);
+          for (size_t v = 0; v + fpv <= p.vertices.size(); v += size_t(fpv)) {
+            const render::Vec3 pos = world[i].transformPoint({p.vertices[v], p.vertices[v + 1], p.vertices[v + 2]});
+            merged.vertices.insert(merged.vertices.end(), {float(pos.x), float(pos.y), float(pos.z), p.vertices[v + 3], p.vertices[v + 4], p.vertices[v + 5]});
+            merged.boundsMin = {std::min(merged.boundsMin.x, pos.x), std::min(merged.boundsMin.y, pos.y), std::min(merged.boundsMin.z, pos.z)};
+            merged.boundsMax = {std::max(merged.boundsMax.x, pos.x), std::max(merged.boundsMax.y, pos.y), std::max(merged.boundsMax.z, pos.z)};
+          }
+          for (quint32 idx : p.indices) merged.indices.push_back(base + idx);
+        }
+      }
+      QObject* m = model.create();
+      qobject_cast<QQuick3DObject*>(m)->setParentItem(qobject_cast<QQuick3DObject*>(scene));
+      m->setParent(scene);
+      auto* g = new MeshGeometry(merged);
+      g->setParent(m);
+      m->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(g)));
+      QObject* mat = material.create();
+      mat->setParent(m);
+      QQmlListReference(m, "materials").append(mat);
+      ++draws;
+    }
+    w.window.show();
+    auto look = [&](render::Vec3 eye) {
+      const render::Decomposed d = render::decompose(render::Mat4::cameraModel(eye, {0, 0, 0}, {0, 1, 0}));
+      camera->setProperty("position", QVector3D(float(d.translation.x), float(d.translation.y), float(d.translation.z)));
+      camera->setProperty("rotation", QQuaternion(float(d.rotation[3]), float(d.rotation[0]), float(d.rotation[1]), float(d.rotation[2])));
+    };
+    look({0, 0.05, 2.5});
+    waitForNextFrame(w.window);
+    const double ms = medianTurnFrameMs(w.window, [&](int i) { turnCamera(look, i); });
+    state.counters["median_frame_ms"] = ms;
+    state.counters["draws"] = draws;
+    results["plain_merged_turn_ms"] = ms;
+  }
+}
+
 // The app's viewer on the whole body, as the atlas opens it.
 struct AppBody {
-  AppBody() {
+  explicit AppBody(bool separateDraws = false) {
     QElapsedTimer opened;
     opened.start();
     w.window.show();
@@ -281,6 +358,7 @@ struct AppBody {
     o.initialModel = paths::assetPath(QStringLiteral("env/stub.glb"));
     viewer = render::Viewer::create(w.root, o, w.root);
     waitUntil([&] { return viewer->ready(); });
+    if (separateDraws) viewer->setDrawMerging(false);
     const auto& env = AtlasViewerEnvironment::instance();
     controller = ModelController::create(viewer, env.catalog, {true, Limb::trunk, false}, SideFilter::both, std::nullopt,
                                          env.services, w.root);
@@ -319,6 +397,7 @@ void BM_AppBodyTurn(benchmark::State& state) {
     state.counters["median_frame_ms"] = ms;
     state.counters["full_ktriangles"] = double(body.fullTriangles) / 1000;
     state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
+    state.counters["draws"] = body.viewer->drawCount();
     results["app_turn_ms"] = ms;
     // The camera comes to rest: time to the full-quality frame on screen.
     QElapsedTimer rest;
@@ -362,6 +441,18 @@ void BM_AppBodyTurnFullDetail(benchmark::State& state) {
   }
 }
 
+// The same, every part drawn on its own: what the merged draws save.
+void BM_AppBodyTurnSeparateDraws(benchmark::State& state) {
+  for (auto _ : state) {
+    AppBody body;
+    body.viewer->setDrawMerging(false);
+    waitForNextFrame(body.w.window);
+    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    state.counters["median_frame_ms"] = ms;
+    state.counters["draws"] = body.viewer->drawCount();
+  }
+}
+
 // --- start, each in a fresh process ---
 
 std::map<QString, double> runChild(const QString& what) {
@@ -396,6 +487,15 @@ void BM_AppBodyStart(benchmark::State& state) {
   }
 }
 
+// The same with every part drawn on its own.
+void BM_AppBodyStartSeparateDraws(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto r = runChild(QStringLiteral("body-separate"));
+    state.counters["body_on_screen_ms"] = r.count("start_ms") ? r.at("start_ms") : 0;
+    state.counters["peak_rss_mib"] = r.count("rss_mib") ? r.at("rss_mib") : 0;
+  }
+}
+
 void prepareContent() {
   if (content::BodyCatalog::instance()) return;
   if (auto e = async::errorOf(content::loadBodyCatalog())) {
@@ -418,7 +518,7 @@ int child(const QString& what) {
   // The body: from opening the viewer (the catalogs already read at start-up) to the whole
   // body's first frame; then a turn, for the memory it takes.
   prepareContent();
-  AppBody body;
+  AppBody body(what == QLatin1String("body-separate"));
   const double ms = body.onScreenMs;  // not the coarser levels made after it, on worker threads
   medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
   std::printf("start_ms=%.1f\nrss_mib=%.1f\n", ms, peakRssMib());
@@ -429,10 +529,13 @@ int child(const QString& what) {
 
 BENCHMARK(BM_TrivialCubeTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRegionsTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRegionsMergedTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyTurnSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyWindowFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyStartSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -442,8 +545,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   auto at = [](const char* k) { return results.count(k) ? results.at(k) : 0.0; };
-  std::printf("reference: trivial cube %.1f ms a frame, plain four regions %.1f ms a frame, empty window first frame %.1f ms\n",
-              at("cube_turn_ms"), at("plain_turn_ms"), at("empty_start_ms"));
+  std::printf("reference: trivial cube %.1f ms a frame, plain four regions %.1f ms a frame (merged into one draw a file: %.1f ms), empty window first frame %.1f ms\n",
+              at("cube_turn_ms"), at("plain_turn_ms"), at("plain_merged_turn_ms"), at("empty_start_ms"));
   std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after rest, on screen %.0f ms after opening\n",
               at("app_turn_ms"), at("rest_full_ms"), at("body_start_ms"));
   std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);

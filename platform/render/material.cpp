@@ -92,6 +92,7 @@ std::optional<QVector4D> MaterialInstance::param(const QString& name) const {
 
 void MaterialInstance::apply(const QString& name, int size, const QVector4D& v) {
   values_[name] = v;
+  if (changed_) changed_();
   if (!object_) return;
   if (kind_ == Kind::standard) {
     if (name == QLatin1String("baseColorFactor")) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector4D>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -69,6 +70,8 @@ class MaterialInstance {
   std::optional<QVector4D> param(const QString& name) const;
   QObject* object() const { return object_; }
   const Material* material() const { return material_; }
+  // Whether every parameter still has the value it was made with.
+  bool pristine() const { return values_ == pristine_; }
 
  private:
   friend class Viewer;
@@ -78,6 +81,8 @@ class MaterialInstance {
   QPointer<QObject> object_;
   const Material* material_ = nullptr;
   QHash<QString, QVector4D> values_;
+  QHash<QString, QVector4D> pristine_;
+  std::function<void()> changed_;  // after a parameter is set
 };
 
 }  // namespace veltrisa::render

@@ -157,10 +157,14 @@ Viewer::~Viewer() {
 void Viewer::useWindow(QQuickWindow* w) {
   if (window_ == w) return;
   if (window_) FrameScheduler::instance().detachWindow(window_);
+  QObject::disconnect(beforeSync_);
   window_ = w;
   if (window_) {
     lastWindow_ = window_;
     FrameScheduler::instance().attachWindow(window_);
+    // On the UI thread, just before a frame is synchronised: the merged draws catch up
+    // with what changed, so that no frame shows a part both merged and on its own.
+    beforeSync_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] { flushMerges(); }, Qt::DirectConnection);
   }
 }
 
@@ -227,6 +231,7 @@ void Viewer::teardown() {
   active_ = false;
   prefetched_.clear();
   if (window_) FrameScheduler::instance().detachWindow(window_);
+  QObject::disconnect(beforeSync_);
   window_ = nullptr;
   detail::retireView(root_, lastWindow_);
   root_ = nullptr;
@@ -297,6 +302,8 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
   if (moved) {
     noteSceneMoved();
     updateDetailLevels();  // the distances changed
+    for (const auto& [id, a] : assets_)
+      if (!a.draws.empty()) markMergeDirty(id);  // and with them the order of the merged parts
   }
   applyTransform(camera(), cameraModel_);
 }

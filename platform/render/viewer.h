@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/render/gltf_io.h"
+#include "platform/render/merged_draws.h"
 #include "platform/render/material.h"
 #include "platform/render/math3d.h"
 
@@ -236,6 +237,19 @@ class Viewer : public QObject {
   int detailLevelCount(Entity e) const;
   // Triangles drawn now over all drawn entities (benchmarks and tests).
   qint64 drawnTriangles() const;
+  // Draw calls now: the parts drawn on their own and the merged draws.
+  int drawCount() const;
+
+  // --- merged draws ---
+  // Opaque parts of one file that look alike (the material their file gave them, unchanged,
+  // in the place their file put them) are drawn together, one draw per look, each at its
+  // own level of detail. A part whose look, place or visibility changes is drawn on its
+  // own until it is back to its file's. Off: every part on its own (comparisons). On by
+  // default.
+  void setDrawMerging(bool on);
+  bool drawMerging() const { return mergingEnabled_; }
+  // Whether the entity is drawn now as part of a merged draw.
+  bool drawnMerged(Entity e) const;
   quint64 detailSwitches() const { return detailSwitches_; }
 
   // --- picking ---
@@ -283,6 +297,15 @@ class Viewer : public QObject {
     LightDesc lightDesc;
     std::vector<DetailSet> detail;  // parallel to models
     bool fullDetail = false;
+    std::vector<MaterialInstance*> fileMaterials;  // parallel to models
+    int fileNode = -1;  // index in its file
+    bool merged = false;
+  };
+  struct MergedDraw {
+    QPointer<QObject> model, geometry;
+    MaterialInstance* material = nullptr;
+    const MergePlan* plan = nullptr;  // the plan its buffers come from
+    bool shown = false;
   };
   struct AssetRec {
     QPointer<QObject> root;
@@ -291,14 +314,31 @@ class Viewer : public QObject {
     std::shared_ptr<const MeshFile> file;
     std::vector<MaterialInstance*> fileMaterials;
     bool detailLevels = false;
+    std::shared_ptr<const MergePlan> plan;
+    std::vector<MergedDraw> draws;  // parallel to the plan's groups
+    bool mergeDirty = false;
+    std::optional<std::pair<bool, bool>> shadows;  // cast, receive
   };
+  struct LoadedFile {
+    GltfResult file;
+    std::shared_ptr<const MergePlan> plan;
+  };
+  static LoadedFile readAndPlan(const QString& path);
 
   explicit Viewer(ViewerOptions options, QObject* owner);
   QObject* make(const QString& type, QObject* parent);
   QObject* makeFromSource(const QString& qml, QObject* parent, bool sceneNode);
   QObject* makeFromFile(const QUrl& url, QObject* parent, bool sceneNode);  // a file of the resources
   QObject* instantiate(QQmlComponent* component, QObject* parent, bool sceneNode);
-  AssetId buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene);
+  AssetId buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene,
+                     std::shared_ptr<const MergePlan> plan);
+  MaterialInstance* makeFileMaterial(const MaterialDesc& m);
+  void showNode(const EntityRec& e);
+  void markMergeDirty(AssetId asset);
+  void flushMerges();
+  void rebuildMerged(AssetRec& a);
+  void dropMergedDraws(AssetRec& a);
+  bool shownInScene(Entity e, const EntityRec& rec) const;
   void applyTransform(QObject* node, const Mat4& m);
   void refreshVisibility(const EntityRec& e);
   void becomeReady();
@@ -313,7 +353,7 @@ class Viewer : public QObject {
     std::function<void(PickAnswer)> answer;
   };
   std::vector<PendingPick> pendingPicks_;
-  std::map<QString, QFuture<GltfResult>> prefetched_;
+  std::map<QString, QFuture<LoadedFile>> prefetched_;
   void setEnv(const char* name, const QVariant& v);
   void rebuildEffects();
   void noteSceneMoved();
@@ -328,6 +368,7 @@ class Viewer : public QObject {
   QPointer<QQuickItem> root_;
   QPointer<QQuickItem> view_;
   QPointer<QQuickWindow> window_;
+  QMetaObject::Connection beforeSync_;
   QPointer<QQuickWindow> lastWindow_;  // the last window the view was in (its frames may still draw it)
   QQmlEngine* engine_ = nullptr;
   std::map<QString, QQmlComponent*> components_;
@@ -350,6 +391,8 @@ class Viewer : public QObject {
   bool stepDown_ = false;
   bool moving_ = false;
   bool detailLevelsEnabled_ = true;
+  bool mergingEnabled_ = true;
+  bool mergeQueued_ = false;
   quint64 detailSwitches_ = 0;
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;

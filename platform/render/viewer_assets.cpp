@@ -12,6 +12,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/render/detail_levels.h"
+#include "platform/render/frame_scheduler.h"
+#include "platform/render/merged_draws.h"
 #include "platform/render/viewer.h"
 #include "platform/render/viewer_internal.h"
 
@@ -22,28 +24,29 @@ using detail::setEnum;
 
 namespace {
 
-// One primitive of our mesh records as renderer geometry. The data is not copied: the
-// geometry holds the records it points into for as long as it lives.
-class PartGeometry : public QQuick3DGeometry {
+// Interleaved float vertices (position, normal, colour when there is one) and 32-bit
+// triangle indices, as our mesh records hold them.
+void describe(QQuick3DGeometry* g, int floatsPerVertex, bool hasColor, const Vec3& lo, const Vec3& hi) {
+  g->setStride(floatsPerVertex * int(sizeof(float)));
+  g->setPrimitiveType(QQuick3DGeometry::PrimitiveType::Triangles);
+  g->addAttribute(QQuick3DGeometry::Attribute::PositionSemantic, 0, QQuick3DGeometry::Attribute::F32Type);
+  g->addAttribute(QQuick3DGeometry::Attribute::NormalSemantic, 3 * sizeof(float), QQuick3DGeometry::Attribute::F32Type);
+  if (hasColor)
+    g->addAttribute(QQuick3DGeometry::Attribute::ColorSemantic, 6 * sizeof(float), QQuick3DGeometry::Attribute::F32Type);
+  g->addAttribute(QQuick3DGeometry::Attribute::IndexSemantic, 0, QQuick3DGeometry::Attribute::U32Type);
+  g->setBounds(QVector3D(float(lo.x), float(lo.y), float(lo.z)), QVector3D(float(hi.x), float(hi.y), float(hi.z)));
+}
+
+QByteArray rawBytes(const void* data, std::size_t bytes) {
+  return QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(bytes));
+}
+
+// Geometry over records it does not copy: it holds them for as long as it lives. A render
+// thread may still be reading the data in the frame under way: the records go a little later.
+class RecordGeometry : public QQuick3DGeometry {
  public:
-  PartGeometry(const MeshPrimitive& p, std::shared_ptr<const void> records) : records_(std::move(records)) {
-    const int fpv = p.floatsPerVertex();
-    setVertexData(QByteArray::fromRawData(reinterpret_cast<const char*>(p.vertices.data()),
-                                          qsizetype(p.vertices.size() * sizeof(float))));
-    setIndexData(QByteArray::fromRawData(reinterpret_cast<const char*>(p.indices.data()),
-                                         qsizetype(p.indices.size() * sizeof(quint32))));
-    setStride(fpv * int(sizeof(float)));
-    setPrimitiveType(PrimitiveType::Triangles);
-    addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
-    addAttribute(Attribute::NormalSemantic, 3 * sizeof(float), Attribute::F32Type);
-    if (p.hasColor) addAttribute(Attribute::ColorSemantic, 6 * sizeof(float), Attribute::F32Type);
-    addAttribute(Attribute::IndexSemantic, 0, Attribute::U32Type);
-    setBounds(QVector3D(float(p.boundsMin.x), float(p.boundsMin.y), float(p.boundsMin.z)),
-              QVector3D(float(p.boundsMax.x), float(p.boundsMax.y), float(p.boundsMax.z)));
-  }
-  // A render thread may still be reading the data in the frame under way: the records go
-  // a little later.
-  ~PartGeometry() override {
+  explicit RecordGeometry(std::shared_ptr<const void> records) : records_(std::move(records)) {}
+  ~RecordGeometry() override {
     if (records_ && QCoreApplication::instance())
       QTimer::singleShot(2000, QCoreApplication::instance(), [r = std::move(records_)] {});
   }
@@ -51,6 +54,21 @@ class PartGeometry : public QQuick3DGeometry {
  private:
   std::shared_ptr<const void> records_;
 };
+
+// One primitive of our mesh records.
+RecordGeometry* partGeometry(const MeshPrimitive& p, std::shared_ptr<const void> records) {
+  auto* g = new RecordGeometry(std::move(records));
+  g->setVertexData(rawBytes(p.vertices.data(), p.vertices.size() * sizeof(float)));
+  g->setIndexData(rawBytes(p.indices.data(), p.indices.size() * sizeof(quint32)));
+  describe(g, p.floatsPerVertex(), p.hasColor, p.boundsMin, p.boundsMax);
+  return g;
+}
+
+bool samePlacement(const Mat4& a, const Mat4& b) {
+  for (int i = 0; i < 16; ++i)
+    if (std::abs(a.m[size_t(i)] - b.m[size_t(i)]) > 1e-9 * (1 + std::abs(b.m[size_t(i)]))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -66,15 +84,21 @@ void Viewer::applyTransform(QObject* node, const Mat4& m) {
 
 std::variant<AssetId, QString> Viewer::loadAssetNow(const QString& pathOrUri, bool addToScene) {
   if (!active_) return QStringLiteral("the viewer is no longer active");
-  GltfResult r = readGlbFile(localPathOf(pathOrUri));
-  if (auto* e = std::get_if<GltfError>(&r)) return e->message;
-  return buildAsset(std::get<std::shared_ptr<const MeshFile>>(r), addToScene);
+  LoadedFile r = readAndPlan(localPathOf(pathOrUri));
+  if (auto* e = std::get_if<GltfError>(&r.file)) return e->message;
+  return buildAsset(std::get<std::shared_ptr<const MeshFile>>(r.file), addToScene, r.plan);
+}
+
+Viewer::LoadedFile Viewer::readAndPlan(const QString& path) {
+  LoadedFile out{readGlbFile(path), nullptr};
+  if (auto* f = std::get_if<std::shared_ptr<const MeshFile>>(&out.file)) out.plan = planMergedDraws(*f, nullptr);
+  return out;
 }
 
 void Viewer::prefetchAsset(const QString& pathOrUri) {
   const QString path = localPathOf(pathOrUri);
   if (!active_ || prefetched_.count(path)) return;
-  prefetched_.emplace(path, QtConcurrent::run([path] { return readGlbFile(path); }));
+  prefetched_.emplace(path, QtConcurrent::run([path] { return readAndPlan(path); }));
 }
 
 QFuture<AssetId> Viewer::loadAsset(const QString& pathOrUri, bool addToScene) {
@@ -82,30 +106,43 @@ QFuture<AssetId> Viewer::loadAsset(const QString& pathOrUri, bool addToScene) {
   QFuture<AssetId> result = promise->future();
   promise->start();
   const QString path = localPathOf(pathOrUri);
-  QFuture<GltfResult> parsed;
+  QFuture<LoadedFile> parsed;
   if (auto it = prefetched_.find(path); it != prefetched_.end()) {
     parsed = it->second;  // already being read on a worker thread
     prefetched_.erase(it);
   } else {
-    parsed = QtConcurrent::run([path] { return readGlbFile(path); });
+    parsed = QtConcurrent::run([path] { return readAndPlan(path); });
   }
-  parsed.then(this, [this, promise, addToScene, path](GltfResult r) {
-    if (auto* e = std::get_if<GltfError>(&r)) {
+  parsed.then(this, [this, promise, addToScene, path](LoadedFile r) {
+    if (auto* e = std::get_if<GltfError>(&r.file)) {
       promise->setException(std::make_exception_ptr(std::runtime_error((path + QStringLiteral(": ") + e->message).toStdString())));
     } else if (!active_) {
       promise->setException(std::make_exception_ptr(std::runtime_error("the viewer is no longer active")));
     } else {
-      promise->addResult(buildAsset(std::get<std::shared_ptr<const MeshFile>>(r), addToScene));
+      promise->addResult(buildAsset(std::get<std::shared_ptr<const MeshFile>>(r.file), addToScene, r.plan));
     }
     promise->finish();
   });
   return result;
 }
 
-AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene) {
+MaterialInstance* Viewer::makeFileMaterial(const MaterialDesc& m) {
+  MaterialInstance* mat = createStandardInstance(m.blend);
+  mat->setFloat4(QStringLiteral("baseColorFactor"), m.baseColor[0], m.baseColor[1], m.baseColor[2], m.baseColor[3]);
+  mat->setFloat(QStringLiteral("roughnessFactor"), m.roughness);
+  mat->setFloat(QStringLiteral("metallicFactor"), m.metallic);
+  mat->setFloat3(QStringLiteral("emissive"), m.emissive[0], m.emissive[1], m.emissive[2]);
+  if (m.doubleSided) setEnum(mat->object(), "cullMode", "NoCulling");
+  mat->pristine_ = mat->values_;
+  return mat;
+}
+
+AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene,
+                           std::shared_ptr<const MergePlan> plan) {
   const AssetId id = nextAsset_++;
   AssetRec& a = assets_[id];
   a.file = file;
+  a.plan = std::move(plan);
   a.root = make(QStringLiteral("Node"), scene());
   std::vector<Entity> ids(file->nodes.size());
   for (size_t i = 0; i < file->nodes.size(); ++i) ids[i] = nextEntity_++;
@@ -114,6 +151,7 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
     EntityRec e;
     e.asset = id;
     e.name = n.name;
+    e.fileNode = int(i);
     e.local = n.local;
     e.inScene = addToScene;
     e.parent = n.parent >= 0 ? ids[n.parent] : 0;
@@ -130,18 +168,14 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
         hi = {std::max(hi.x, prim.boundsMax.x), std::max(hi.y, prim.boundsMax.y), std::max(hi.z, prim.boundsMax.z)};
         QObject* model = p == 0 ? e.node.data() : make(QStringLiteral("Model"), e.node);
         if (!model) continue;
-        auto* geometry = new PartGeometry(prim, file);
+        auto* geometry = partGeometry(prim, file);
         geometry->setParent(model);
         geometry->setParentItem(qobject_cast<QQuick3DObject*>(model));
         model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
         model->setProperty("pickable", false);  // picks are answered from our own records
-        MaterialInstance* mat = createStandardInstance(prim.material.blend);
-        mat->setFloat4(QStringLiteral("baseColorFactor"), prim.material.baseColor[0], prim.material.baseColor[1],
-                       prim.material.baseColor[2], prim.material.baseColor[3]);
-        mat->setFloat(QStringLiteral("roughnessFactor"), prim.material.roughness);
-        mat->setFloat(QStringLiteral("metallicFactor"), prim.material.metallic);
-        mat->setFloat3(QStringLiteral("emissive"), prim.material.emissive[0], prim.material.emissive[1], prim.material.emissive[2]);
-        if (prim.material.doubleSided) setEnum(mat->object(), "cullMode", "NoCulling");
+        MaterialInstance* mat = makeFileMaterial(prim.material);
+        mat->changed_ = [this, id] { markMergeDirty(id); };  // a file look changed: it may leave its merged draw
+        e.fileMaterials.push_back(mat);
         QQmlListReference list(model, "materials");
         list.append(mat->object());
         a.fileMaterials.push_back(mat);
@@ -156,9 +190,10 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
       e.box = Box{(lo + hi) * 0.5, (hi - lo) * 0.5};
     }
     entities_[ids[i]] = std::move(e);
-    refreshVisibility(entities_[ids[i]]);
+    showNode(entities_[ids[i]]);
   }
   a.entities = ids;
+  markMergeDirty(id);
   // Parts arriving are shown at once in the quick passes; full quality follows at rest.
   noteSceneMoved();
   startDetailLevels(id);
@@ -171,9 +206,15 @@ void Viewer::startDetailLevels(AssetId asset) {
   auto it = assets_.find(asset);
   if (it == assets_.end() || !it->second.file) return;
   std::shared_ptr<const MeshFile> file = it->second.file;
-  QtConcurrent::run([file] { return makeDetailLevels(*file); })
-      .then(this, [this, asset](FileDetailLevels made) {
-        auto levels = std::make_shared<FileDetailLevels>(std::move(made));
+  struct Made {
+    std::shared_ptr<const FileDetailLevels> levels;
+    std::shared_ptr<const MergePlan> plan;
+  };
+  QtConcurrent::run([file] {
+    auto levels = std::make_shared<const FileDetailLevels>(makeDetailLevels(*file));
+    return Made{levels, planMergedDraws(file, levels)};
+  }).then(this, [this, asset](Made made) {
+        const std::shared_ptr<const FileDetailLevels>& levels = made.levels;
         auto a = assets_.find(asset);
         if (!active_ || a == assets_.end()) return;  // gone meanwhile
         const auto& ids = a->second.entities;
@@ -184,7 +225,7 @@ void Viewer::startDetailLevels(AssetId asset) {
           for (std::size_t p = 0; p < rec.detail.size() && p < (*levels)[i].size() && p < rec.models.size(); ++p) {
             if (!rec.models[p]) continue;
             for (const DetailLevel& level : (*levels)[i][p]) {
-              auto* g = new PartGeometry(level.mesh, levels);
+              auto* g = partGeometry(level.mesh, levels);
               g->setParent(rec.models[p]);
               // Held in the scene under its model, so that its renderer side (and the
               // uploaded buffers) live on while another level is drawn.
@@ -196,6 +237,8 @@ void Viewer::startDetailLevels(AssetId asset) {
           }
         }
         a->second.detailLevels = true;
+        a->second.plan = made.plan;  // the merged draws now hold every level
+        markMergeDirty(asset);
         updateDetailLevels();
         emit detailLevelsReady(asset);
       });
@@ -221,6 +264,7 @@ void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, co
                                                   qobject_cast<QQuick3DGeometry*>(d.geometries[size_t(want)].data()))));
         d.current = want;
         ++detailSwitches_;
+        if (e.merged) markMergeDirty(e.asset);
       }
     }
     return;
@@ -231,6 +275,7 @@ void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, co
       e.models[p]->setProperty("geometry", QVariant::fromValue(qobject_cast<QQuick3DGeometry*>(d.geometries[0].data())));
       d.current = 0;
       ++detailSwitches_;
+      if (e.merged) markMergeDirty(e.asset);
     }
   }
 }
@@ -294,6 +339,16 @@ qint64 Viewer::drawnTriangles() const {
   return n;
 }
 
+int Viewer::drawCount() const {
+  int n = 0;
+  for (const auto& [id, e] : entities_)
+    if (e.renderable && !e.merged && isDrawn(id)) n += int(e.models.size());
+  if (rendering_ && active_)
+    for (const auto& [id, a] : assets_)
+      for (const MergedDraw& d : a.draws) n += d.shown ? 1 : 0;
+  return n;
+}
+
 std::vector<Entity> Viewer::entitiesOf(AssetId asset) const {
   auto it = assets_.find(asset);
   return it == assets_.end() ? std::vector<Entity>{} : it->second.entities;
@@ -312,6 +367,14 @@ void Viewer::setRootTransform(AssetId asset, const Mat4& m) {
 }
 
 void Viewer::setShadowCasting(AssetId asset, bool cast, bool receive) {
+  auto a = assets_.find(asset);
+  if (a == assets_.end()) return;
+  a->second.shadows = std::make_pair(cast, receive);
+  for (const MergedDraw& d : a->second.draws)
+    if (d.model) {
+      d.model->setProperty("castsShadows", cast);
+      d.model->setProperty("receivesShadows", receive);
+    }
   for (Entity id : entitiesOf(asset)) {
     const EntityRec& e = entities_[id];
     for (const auto& m : e.models)
@@ -334,6 +397,7 @@ void Viewer::destroyAsset(AssetId asset) {
   }
   // The file's own material instances go with it.
   for (MaterialInstance* m : it->second.fileMaterials) destroyInstance(m);
+  for (const MergedDraw& d : it->second.draws) destroyInstance(d.material);
   if (it->second.root) {
     if (auto* n = qobject_cast<QQuick3DObject*>(it->second.root.data())) n->setParentItem(nullptr);
     it->second.root->deleteLater();
@@ -365,9 +429,15 @@ void Viewer::setMaterial(Entity e, MaterialInstance* m) {
   QQmlListReference list(it->second.models[0], "materials");
   list.clear();
   list.append(m->object());
+  markMergeDirty(it->second.asset);
 }
 
 void Viewer::refreshVisibility(const EntityRec& e) {
+  showNode(e);
+  if (e.asset) markMergeDirty(e.asset);
+}
+
+void Viewer::showNode(const EntityRec& e) {
   if (!e.node) return;
   const bool drawn = e.inScene && layers_[std::clamp(e.layer, 0, kLayerCount - 1)];
   if (e.light) {
@@ -375,7 +445,7 @@ void Viewer::refreshVisibility(const EntityRec& e) {
     return;
   }
   if (e.renderable) {
-    e.node->setProperty("visible", drawn);
+    e.node->setProperty("visible", drawn && !e.merged);  // a merged part is drawn by its merged draw
   } else {
     e.node->setProperty("visible", e.inScene);
   }
@@ -446,6 +516,7 @@ void Viewer::setLocalTransform(Entity e, const Mat4& m) {
   if (it == entities_.end()) return;
   it->second.local = m;
   applyTransform(it->second.node, m);
+  markMergeDirty(it->second.asset);  // moved away from its file's place, it is drawn on its own
 }
 
 Mat4 Viewer::worldTransform(Entity e) const {
@@ -461,6 +532,148 @@ Mat4 Viewer::worldTransform(Entity e) const {
   }
   if (auto a = assets_.find(it->second.asset); a != assets_.end()) m = a->second.rootTransform * m;
   return m;
+}
+
+// --- merged draws ---
+
+void Viewer::setDrawMerging(bool on) {
+  if (mergingEnabled_ == on) return;
+  mergingEnabled_ = on;
+  for (const auto& [id, a] : assets_) markMergeDirty(id);
+}
+
+bool Viewer::drawnMerged(Entity e) const {
+  auto it = entities_.find(e);
+  return it != entities_.end() && it->second.merged;
+}
+
+void Viewer::markMergeDirty(AssetId asset) {
+  auto it = assets_.find(asset);
+  if (it == assets_.end() || !it->second.plan) return;
+  it->second.mergeDirty = true;
+  if (mergeQueued_) return;
+  mergeQueued_ = true;
+  // Done before the next frame is synchronised (see useWindow), or soon in any case.
+  QMetaObject::invokeMethod(this, [this] { flushMerges(); }, Qt::QueuedConnection);
+  FrameScheduler::instance().requestFrame();
+}
+
+void Viewer::flushMerges() {
+  if (!mergeQueued_) return;
+  mergeQueued_ = false;
+  if (!active_) return;
+  for (auto& [id, a] : assets_)
+    if (a.mergeDirty) {
+      a.mergeDirty = false;
+      rebuildMerged(a);
+    }
+}
+
+bool Viewer::shownInScene(Entity id, const EntityRec& rec) const {
+  if (!layers_[std::clamp(rec.layer, 0, kLayerCount - 1)]) return false;
+  for (Entity p = id; p != 0;) {
+    auto pe = entities_.find(p);
+    if (pe == entities_.end()) break;
+    if (!pe->second.inScene) return false;
+    p = pe->second.parent;
+  }
+  return true;
+}
+
+void Viewer::dropMergedDraws(AssetRec& a) {
+  for (MergedDraw& d : a.draws) {
+    if (d.model) {
+      d.model->setProperty("visible", false);
+      d.model->deleteLater();
+    }
+    destroyInstance(d.material);
+  }
+  a.draws.clear();
+}
+
+void Viewer::rebuildMerged(AssetRec& a) {
+  if (!a.plan || !a.root) return;
+  const MergePlan& plan = *a.plan;
+  // A new plan (the levels of detail came in) brings new buffers.
+  const bool fresh = a.draws.size() != plan.groups.size() ||
+                     std::any_of(a.draws.begin(), a.draws.end(), [&](const MergedDraw& d) { return d.plan != &plan; });
+  if (fresh) {
+    dropMergedDraws(a);
+    for (const MergePlan::Group& g : plan.groups) {
+      MergedDraw d;
+      d.plan = &plan;
+      d.model = make(QStringLiteral("Model"), a.root);
+      d.material = makeFileMaterial(g.material);
+      if (d.model) {
+        auto* geometry = new RecordGeometry(a.plan);
+        geometry->setVertexData(rawBytes(g.vertices.data(), g.vertices.size() * sizeof(float)));
+        describe(geometry, g.hasColor ? 10 : 6, g.hasColor, g.boundsMin, g.boundsMax);
+        geometry->setParent(d.model);
+        geometry->setParentItem(qobject_cast<QQuick3DObject*>(d.model.data()));
+        d.model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
+        d.geometry = geometry;
+        d.model->setProperty("pickable", false);
+        d.model->setProperty("visible", false);
+        if (a.shadows) {
+          d.model->setProperty("castsShadows", a.shadows->first);
+          d.model->setProperty("receivesShadows", a.shadows->second);
+        }
+        QQmlListReference(d.model, "materials").append(d.material->object());
+      }
+      a.draws.push_back(d);
+    }
+  }
+  // Which parts are drawn merged now.
+  for (std::size_t i = 0; i < a.entities.size(); ++i) {
+    auto it = entities_.find(a.entities[i]);
+    if (it == entities_.end()) continue;
+    EntityRec& e = it->second;
+    bool merged = mergingEnabled_ && e.renderable && i < plan.mergeable.size() && plan.mergeable[i] &&
+                  shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0] &&
+                  e.fileMaterials.size() == e.models.size();
+    for (MaterialInstance* m : e.fileMaterials) merged = merged && m && m->pristine();
+    if (merged) {
+      Mat4 placed = e.local;
+      for (Entity p = e.parent; p != 0;) {
+        auto pe = entities_.find(p);
+        if (pe == entities_.end()) break;
+        placed = pe->second.local * placed;
+        p = pe->second.parent;
+      }
+      merged = samePlacement(placed, plan.placement[i]);
+    }
+    if (merged != e.merged) {
+      e.merged = merged;
+      showNode(e);
+    }
+  }
+  // Each draw's triangles: its members' current levels, nearer parts first (as parts drawn on
+  // their own are), so that what lies behind them fails the depth test before it is shaded.
+  std::vector<quint32> indices;
+  std::vector<std::pair<double, const MergePlan::Member*>> order;
+  const Vec3 eye = cameraModel_.translation();
+  for (std::size_t k = 0; k < plan.groups.size() && k < a.draws.size(); ++k) {
+    MergedDraw& d = a.draws[k];
+    indices.clear();
+    order.clear();
+    for (const MergePlan::Member& m : plan.groups[k].members) {
+      auto it = entities_.find(a.entities[size_t(m.node)]);
+      if (it == entities_.end() || !it->second.merged || !it->second.box) continue;
+      const Vec3 centre = a.rootTransform.transformPoint(plan.placement[size_t(m.node)].transformPoint(it->second.box->centre));
+      order.emplace_back((centre - eye).dot(centre - eye), &m);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [dist, m] : order) {
+      const auto& detail = entities_.find(a.entities[size_t(m->node)])->second.detail;
+      plan.appendIndices(indices, *m, size_t(m->prim) < detail.size() ? detail[size_t(m->prim)].current : 0);
+    }
+    auto* g = qobject_cast<QQuick3DGeometry*>(d.geometry.data());
+    if (!g || !d.model) continue;
+    g->setIndexData(QByteArray(reinterpret_cast<const char*>(indices.data()), qsizetype(indices.size() * sizeof(quint32))));
+    g->update();
+    d.shown = !indices.empty();
+    d.model->setProperty("visible", d.shown);
+  }
 }
 
 }  // namespace veltrisa::render
