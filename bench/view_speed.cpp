@@ -113,26 +113,29 @@ bool waitForNextFrame(QQuickWindow& w, int ms = 180000) {
 // new step: the next step is taken as soon as a frame showing the last one is on screen.
 // Frames drawn meanwhile without the new step (a repaint of the same view) do not count.
 double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step) {
-  std::vector<qint64> shownAt;
-  QElapsedTimer clock;
-  clock.start();
-  int i = 0;
-  auto applied = std::make_shared<std::atomic<int>>(0);
-  auto synced = std::make_shared<std::atomic<int>>(-1);
+  struct Run {
+    std::vector<qint64> shownAt;
+    QElapsedTimer clock;
+    int i = 0;
+    bool done = false;  // calls still queued when the run has ended are dropped
+    std::atomic<int> applied{0}, synced{-1};
+  };
+  auto run = std::make_shared<Run>();
+  run->clock.start();
   // Both on the render thread (the UI thread under the single-threaded loop).
-  auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, &w, [applied, synced] { *synced = applied->load(); },
+  auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, &w, [run] { run->synced = run->applied.load(); },
                             Qt::DirectConnection);
   auto b = QObject::connect(
       &w, &QQuickWindow::frameSwapped, &w,
-      [&, synced] {
-        const int shown = synced->load();
+      [&w, &step, run] {
+        const int shown = run->synced.load();
         QMetaObject::invokeMethod(
             &w,
-            [&, shown] {
-              if (shown != i) return;  // an older step
-              shownAt.push_back(clock.nsecsElapsed());
-              step(++i);
-              *applied = i;
+            [&w, &step, run, shown] {
+              if (run->done || shown != run->i) return;  // the run is over, or an older step
+              run->shownAt.push_back(run->clock.nsecsElapsed());
+              step(++run->i);
+              run->applied = run->i;
               w.update();
             },
             Qt::QueuedConnection);
@@ -140,12 +143,12 @@ double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step) 
       Qt::DirectConnection);
   step(0);
   w.update();
-  waitUntil([&] { return int(shownAt.size()) >= kWarmFrames + kTurnFrames + 1; });
+  waitUntil([&] { return int(run->shownAt.size()) >= kWarmFrames + kTurnFrames + 1; });
+  run->done = true;
   QObject::disconnect(a);
   QObject::disconnect(b);
-  waitUntil([&] { return false; }, 300);  // the last queued calls come in before the caller's state goes
   std::vector<double> frames;
-  for (size_t k = kWarmFrames + 1; k < shownAt.size(); ++k) frames.push_back((shownAt[k] - shownAt[k - 1]) / 1e6);
+  for (size_t k = kWarmFrames + 1; k < run->shownAt.size(); ++k) frames.push_back((run->shownAt[k] - run->shownAt[k - 1]) / 1e6);
   return median(frames);
 }
 

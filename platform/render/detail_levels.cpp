@@ -15,7 +15,7 @@ struct LevelAim {
   double ratio;
   float relativeError;
 };
-constexpr LevelAim kAims[] = {{0.25, 0.01f}, {0.07, 0.04f}};
+constexpr LevelAim kAims[] = {{0.25, 0.01f}, {0.07, 0.04f}, {0.02, 0.12f}};
 
 DetailLevel compact(const MeshPrimitive& full, std::vector<quint32> indices, double worldError) {
   const int fpv = full.floatsPerVertex();

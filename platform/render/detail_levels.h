@@ -14,7 +14,7 @@ struct DetailLevel {
 };
 
 // Meshes under this many triangles are drawn as they are.
-inline constexpr int kMinTrianglesForLevels = 400;
+inline constexpr int kMinTrianglesForLevels = 120;
 
 // The coarser levels of one primitive, finer first (none for a small mesh, or when the
 // simplifier cannot reduce it by a useful amount). Bounds and material are the full mesh's.

@@ -222,7 +222,7 @@ class Viewer : public QObject {
   // selection) and a part the eye is inside of are always drawn in full. Picking and hit
   // points always use the full meshes.
   static constexpr double kRestDetailPixels = 0.5;
-  static constexpr double kMovingDetailPixels = 2.0;
+  static constexpr double kMovingDetailPixels = 6.0;
   void setFullDetail(Entity e, bool on);
   bool fullDetail(Entity e) const;
   // Off: every part in full detail (comparisons and tools). On by default.

@@ -150,7 +150,8 @@ TEST_F(ContentTables, TheSearchFindsAMuscleByItsLocalName) {
                         Case{"de", "Speichennerv", "extensor_carpi_radialis_longus"}}) {
     load(QString::fromLatin1(c.code));
     SearchIndex::invalidate();
-    const SearchResults results = SearchIndex::fromCatalogs().search(QString::fromUtf8(c.query));
+    const SearchIndex index = SearchIndex::fromCatalogs();  // the results point into it
+    const SearchResults results = index.search(QString::fromUtf8(c.query));
     QStringList ids;
     for (const SearchEntry* e : results.muscles) ids << e->id;
     EXPECT_TRUE(ids.contains(QString::fromLatin1(c.muscle))) << c.code << " \"" << c.query << "\" found "

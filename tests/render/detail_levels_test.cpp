@@ -43,7 +43,7 @@ MeshPrimitive sphere(int rings, double radius) {
 TEST(DetailLevels, EachLevelIsASmallerCompactMeshWithAGrowingError) {
   const MeshPrimitive full = sphere(80, 0.1);
   const auto levels = makeDetailLevels(full);
-  ASSERT_EQ(levels.size(), 2u);
+  ASSERT_EQ(levels.size(), 3u);
   std::size_t previous = full.indices.size();
   double previousError = 0;
   for (const DetailLevel& l : levels) {
@@ -62,7 +62,7 @@ TEST(DetailLevels, EachLevelIsASmallerCompactMeshWithAGrowingError) {
     previousError = l.worldError;
   }
   // Small meshes and broken index lists are drawn as they are.
-  EXPECT_TRUE(makeDetailLevels(sphere(8, 0.1)).empty());
+  EXPECT_TRUE(makeDetailLevels(sphere(5, 0.1)).empty());
   MeshPrimitive broken = full;
   broken.indices[5] = quint32(full.vertexCount() + 7);
   EXPECT_TRUE(makeDetailLevels(broken).empty());
