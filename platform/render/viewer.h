@@ -298,7 +298,6 @@ class Viewer : public QObject {
     std::vector<DetailSet> detail;  // parallel to models
     bool fullDetail = false;
     std::vector<MaterialInstance*> fileMaterials;  // parallel to models
-    int fileNode = -1;  // index in its file
     bool merged = false;
   };
   struct MergedDraw {

@@ -151,7 +151,6 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
     EntityRec e;
     e.asset = id;
     e.name = n.name;
-    e.fileNode = int(i);
     e.local = n.local;
     e.inScene = addToScene;
     e.parent = n.parent >= 0 ? ids[n.parent] : 0;
