@@ -39,6 +39,7 @@
 #include "platform/files/paths.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/gltf_io.h"
+#include "platform/render/merged_draws.h"
 #include "platform/render/viewer.h"
 
 using namespace veltrisa;
@@ -240,41 +241,30 @@ void BM_TrivialCubeTurn(benchmark::State& state) {
   }
 }
 
-void BM_PlainRegionsTurn(benchmark::State& state) {
-  for (auto _ : state) {
-    Window w(kPlainQml);
-    QObject* scene = qvariant_cast<QObject*>(w.root->property("scene"));
-    QObject* camera = qvariant_cast<QObject*>(w.root->property("camera"));
-    QQmlComponent model(&w.engine), material(&w.engine);
+// The plain scene: meshes with the default material, one model each.
+struct PlainScene {
+  PlainScene() {
     model.setData("import QtQuick3D\nModel {}\n", QUrl(QStringLiteral("qrc:/bench/Model.qml")));
     material.setData("import QtQuick3D\nPrincipledMaterial {}\n", QUrl(QStringLiteral("qrc:/bench/Material.qml")));
-    std::vector<std::shared_ptr<const render::MeshFile>> files;
-    int draws = 0;
-    double triangles = 0;
-    for (const QString& path : regionFiles()) {
-      auto r = render::readGlbFile(path);
-      if (!std::holds_alternative<std::shared_ptr<const render::MeshFile>>(r)) continue;
-      files.push_back(std::get<std::shared_ptr<const render::MeshFile>>(r));
-      for (const render::MeshNode& n : files.back()->nodes)
-        for (const render::MeshPrimitive& p : n.primitives) {
-          QObject* m = model.create();
-          auto* node = qobject_cast<QQuick3DObject*>(m);
-          node->setParentItem(qobject_cast<QQuick3DObject*>(scene));
-          m->setParent(scene);
-          const render::Decomposed d = render::decompose(n.local);
-          m->setProperty("position", QVector3D(float(d.translation.x), float(d.translation.y), float(d.translation.z)));
-          m->setProperty("scale", QVector3D(float(d.scale.x), float(d.scale.y), float(d.scale.z)));
-          m->setProperty("rotation", QQuaternion(float(d.rotation[3]), float(d.rotation[0]), float(d.rotation[1]), float(d.rotation[2])));
-          auto* g = new MeshGeometry(p);
-          g->setParent(m);
-          m->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(g)));
-          QObject* mat = material.create();
-          mat->setParent(m);
-          QQmlListReference(m, "materials").append(mat);
-          ++draws;
-          triangles += p.indices.size() / 3.0;
-        }
-    }
+  }
+  void add(const render::MeshPrimitive& p, const render::Mat4& local) {
+    QObject* m = model.create();
+    qobject_cast<QQuick3DObject*>(m)->setParentItem(qobject_cast<QQuick3DObject*>(scene));
+    m->setParent(scene);
+    const render::Decomposed d = render::decompose(local);
+    m->setProperty("position", QVector3D(float(d.translation.x), float(d.translation.y), float(d.translation.z)));
+    m->setProperty("scale", QVector3D(float(d.scale.x), float(d.scale.y), float(d.scale.z)));
+    m->setProperty("rotation", QQuaternion(float(d.rotation[3]), float(d.rotation[0]), float(d.rotation[1]), float(d.rotation[2])));
+    auto* g = new MeshGeometry(p);
+    g->setParent(m);
+    m->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(g)));
+    QObject* mat = material.create();
+    mat->setParent(m);
+    QQmlListReference(m, "materials").append(mat);
+    ++draws;
+    triangles += p.indices.size() / 3.0;
+  }
+  double turn() {
     w.window.show();
     auto look = [&](render::Vec3 eye) {
       const render::Decomposed d = render::decompose(render::Mat4::cameraModel(eye, {0, 0, 0}, {0, 1, 0}));
@@ -283,10 +273,37 @@ void BM_PlainRegionsTurn(benchmark::State& state) {
     };
     look({0, 0.05, 2.5});
     waitForNextFrame(w.window);
-    const double ms = medianTurnFrameMs(w.window, [&](int i) { turnCamera(look, i); });
+    return medianTurnFrameMs(w.window, [&](int i) { turnCamera(look, i); });
+  }
+  Window w{kPlainQml};
+  QObject* scene = qvariant_cast<QObject*>(w.root->property("scene"));
+  QObject* camera = qvariant_cast<QObject*>(w.root->property("camera"));
+  QQmlComponent model{&w.engine}, material{&w.engine};
+  int draws = 0;
+  double triangles = 0;
+};
+
+std::vector<std::shared_ptr<const render::MeshFile>> readRegionFiles() {
+  std::vector<std::shared_ptr<const render::MeshFile>> files;
+  for (const QString& path : regionFiles()) {
+    auto r = render::readGlbFile(path);
+    if (std::holds_alternative<std::shared_ptr<const render::MeshFile>>(r))
+      files.push_back(std::get<std::shared_ptr<const render::MeshFile>>(r));
+  }
+  return files;
+}
+
+void BM_PlainRegionsTurn(benchmark::State& state) {
+  for (auto _ : state) {
+    PlainScene plain;
+    const auto files = readRegionFiles();
+    for (const auto& file : files)
+      for (const render::MeshNode& n : file->nodes)
+        for (const render::MeshPrimitive& p : n.primitives) plain.add(p, n.local);
+    const double ms = plain.turn();
     state.counters["median_frame_ms"] = ms;
-    state.counters["draws"] = draws;
-    state.counters["ktriangles"] = triangles / 1000;
+    state.counters["draws"] = plain.draws;
+    state.counters["ktriangles"] = plain.triangles / 1000;
     results["plain_turn_ms"] = ms;
   }
 }
@@ -294,58 +311,23 @@ void BM_PlainRegionsTurn(benchmark::State& state) {
 // The same files, each drawn as one merged mesh (the parts' transforms baked in).
 void BM_PlainRegionsMergedTurn(benchmark::State& state) {
   for (auto _ : state) {
-    Window w(kPlainQml);
-    QObject* scene = qvariant_cast<QObject*>(w.root->property("scene"));
-    QObject* camera = qvariant_cast<QObject*>(w.root->property("camera"));
-    QQmlComponent model(&w.engine), material(&w.engine);
-    model.setData("import QtQuick3D\nModel {}\n", QUrl(QStringLiteral("qrc:/bench/Model.qml")));
-    material.setData("import QtQuick3D\nPrincipledMaterial {}\n", QUrl(QStringLiteral("qrc:/bench/Material.qml")));
-    int draws = 0;
-    for (const QString& path : regionFiles()) {
-      auto r = render::readGlbFile(path);
-      if (!std::holds_alternative<std::shared_ptr<const render::MeshFile>>(r)) continue;
-      auto file = std::get<std::shared_ptr<const render::MeshFile>>(r);
-      render::MeshPrimitive merged;
-      merged.boundsMin = {1e9, 1e9, 1e9};
-      merged.boundsMax = {-1e9, -1e9, -1e9};
-      std::vector<render::Mat4> world(file->nodes.size());
-      for (size_t i = 0; i < file->nodes.size(); ++i) {
-        const auto& n = file->nodes[i];
-        world[i] = n.parent >= 0 ? world[size_t(n.parent)] * n.local : n.local;
-        for (const render::MeshPrimitive& p : n.primitives) {
-          const int fpv = p.floatsPerVertex();
-          const quint32 base = quint32(merged.vertices.size() / 6);
-          for (size_t v = 0; v + fpv <= p.vertices.size(); v += size_t(fpv)) {
-            const render::Vec3 pos = world[i].transformPoint({p.vertices[v], p.vertices[v + 1], p.vertices[v + 2]});
-            merged.vertices.insert(merged.vertices.end(), {float(pos.x), float(pos.y), float(pos.z), p.vertices[v + 3], p.vertices[v + 4], p.vertices[v + 5]});
-            merged.boundsMin = {std::min(merged.boundsMin.x, pos.x), std::min(merged.boundsMin.y, pos.y), std::min(merged.boundsMin.z, pos.z)};
-            merged.boundsMax = {std::max(merged.boundsMax.x, pos.x), std::max(merged.boundsMax.y, pos.y), std::max(merged.boundsMax.z, pos.z)};
-          }
-          for (quint32 idx : p.indices) merged.indices.push_back(base + idx);
-        }
+    PlainScene plain;
+    for (const auto& file : readRegionFiles()) {
+      const auto merged = render::planMergedDraws(file, nullptr);
+      for (const render::MergePlan::Group& g : merged->groups) {
+        render::MeshPrimitive p;
+        p.vertices = g.vertices;
+        p.hasColor = g.hasColor;
+        p.boundsMin = g.boundsMin;
+        p.boundsMax = g.boundsMax;
+        for (const render::MergePlan::Member& m : g.members) merged->appendIndices(p.indices, m, 0);
+        plain.add(p, {});
       }
-      QObject* m = model.create();
-      qobject_cast<QQuick3DObject*>(m)->setParentItem(qobject_cast<QQuick3DObject*>(scene));
-      m->setParent(scene);
-      auto* g = new MeshGeometry(merged);
-      g->setParent(m);
-      m->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(g)));
-      QObject* mat = material.create();
-      mat->setParent(m);
-      QQmlListReference(m, "materials").append(mat);
-      ++draws;
     }
-    w.window.show();
-    auto look = [&](render::Vec3 eye) {
-      const render::Decomposed d = render::decompose(render::Mat4::cameraModel(eye, {0, 0, 0}, {0, 1, 0}));
-      camera->setProperty("position", QVector3D(float(d.translation.x), float(d.translation.y), float(d.translation.z)));
-      camera->setProperty("rotation", QQuaternion(float(d.rotation[3]), float(d.rotation[0]), float(d.rotation[1]), float(d.rotation[2])));
-    };
-    look({0, 0.05, 2.5});
-    waitForNextFrame(w.window);
-    const double ms = medianTurnFrameMs(w.window, [&](int i) { turnCamera(look, i); });
+    const double ms = plain.turn();
     state.counters["median_frame_ms"] = ms;
-    state.counters["draws"] = draws;
+    state.counters["draws"] = plain.draws;
+    state.counters["ktriangles"] = plain.triangles / 1000;
     results["plain_merged_turn_ms"] = ms;
   }
 }
