@@ -438,6 +438,21 @@ void BM_AppBodyTurnSeparateDraws(benchmark::State& state) {
   }
 }
 
+// Reading the four region files (one thread, one after another) and planning their merged
+// draws: what the start spends off the UI thread.
+void BM_RegionFilesRead(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    const auto files = readRegionFiles();
+    const double readMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    for (const auto& f : files) benchmark::DoNotOptimize(render::planMergedDraws(f, nullptr));
+    state.counters["read_ms"] = readMs;
+    state.counters["plan_ms"] = t.nsecsElapsed() / 1e6;
+  }
+}
+
 // --- start, each in a fresh process ---
 
 std::map<QString, double> runChild(const QString& what) {
@@ -518,6 +533,7 @@ BENCHMARK(BM_PlainRegionsMergedTurn)->Iterations(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionFilesRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyWindowFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyStartSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
