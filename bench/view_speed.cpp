@@ -37,6 +37,7 @@
 #include "app/viewer/rendering_profile.h"
 #include "app/wiring/scene_catalog_setup.h"
 #include "platform/files/paths.h"
+#include "platform/render/detail_levels.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/gltf_io.h"
 #include "platform/render/merged_draws.h"
@@ -438,8 +439,8 @@ void BM_AppBodyTurnSeparateDraws(benchmark::State& state) {
   }
 }
 
-// Reading the four region files (one thread, one after another) and planning their merged
-// draws: what the start spends off the UI thread.
+// Reading the four region files (one thread, one after another), planning their merged
+// draws and making their coarser levels: what the start spends off the UI thread.
 void BM_RegionFilesRead(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
@@ -450,6 +451,9 @@ void BM_RegionFilesRead(benchmark::State& state) {
     for (const auto& f : files) benchmark::DoNotOptimize(render::planMergedDraws(f, nullptr));
     state.counters["read_ms"] = readMs;
     state.counters["plan_ms"] = t.nsecsElapsed() / 1e6;
+    t.restart();
+    for (const auto& f : files) benchmark::DoNotOptimize(render::makeDetailLevels(*f));
+    state.counters["levels_ms"] = t.nsecsElapsed() / 1e6;
   }
 }
 

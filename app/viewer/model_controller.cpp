@@ -58,7 +58,12 @@ ModelController* ModelController::create(render::Viewer* viewer, const SceneCata
     viewer->setLayerEnabled(hiddenLayer, false);
   }
   c->firstLoad_ = c->loadModelFile(c->prefix() + limbKey(choice.whole ? Limb::trunk : regionOf(choice)));
-  if (viewer) applyRenderProfile(*viewer, c->services_.profile, humanLightRig(choice.whole, c->services_.profile.tuning));
+  if (viewer) {
+    applyRenderProfile(*viewer, c->services_.profile, humanLightRig(choice.whole, c->services_.profile.tuning));
+    // The first frame shows the body with its lights, not an empty view drawn while the
+    // files come in (see loadParts).
+    viewer->holdFrames(kFirstSceneHoldMs);
+  }
   // School mode switched on or off shows or hides its parts at once.
   if (c->services_.listenHiddenParts)
     c->services_.listenHiddenParts(c, [c] {
@@ -140,7 +145,10 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
   QStringList todo;
   for (const QString& n : names)
     if (!assets_.count(n)) todo << n;
-  if (todo.isEmpty()) return async::ready();
+  if (todo.isEmpty()) {
+    if (viewer_) viewer_->releaseFrames();
+    return async::ready();
+  }
   // Files already under way (the first one, started at creation) are waited for first, so
   // that the files are built in a fixed order and the first one is never overtaken.
   std::stable_partition(todo.begin(), todo.end(), [this](const QString& n) { return loads_.count(n) != 0; });
@@ -177,6 +185,7 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
     if (i == todo.size()) {
       setProgress(std::nullopt);
       RenderIdleController::instance().release();
+      if (viewer_) viewer_->releaseFrames();
       promise->finish();
       *step = nullptr;  // breaks the self-reference
       return;
@@ -185,6 +194,7 @@ QFuture<void> ModelController::loadParts(const QStringList& names) {
       if (error) {
         setProgress(std::nullopt);
         RenderIdleController::instance().release();
+        if (viewer_) viewer_->releaseFrames();
         promise->setException(std::make_exception_ptr(std::runtime_error(error->toStdString())));
         promise->finish();
         *step = nullptr;

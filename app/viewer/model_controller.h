@@ -103,6 +103,8 @@ class ModelController : public QObject {
   QFuture<void> loadModelFile(const QString& name);
   QStringList partsToLoad(const std::vector<BodySystem>& systems) const;
   QFuture<void> loadParts(const QStringList& names);
+  // How long a new controller's view waits for its first files before it draws anyway.
+  static constexpr int kFirstSceneHoldMs = 1000;
   QFuture<void> loadVisibleParts() { return loadParts(partsToLoad(visibleSystems_)); }
   QFuture<void> firstLoad() const { return firstLoad_; }
   std::optional<BodySystem> systemOfAsset(const QString& name) const;

@@ -289,8 +289,30 @@ QObject* Viewer::make(const QString& type, QObject* parent) {
 void Viewer::setRendering(bool on) {
   if (rendering_ == on) return;
   rendering_ = on;
-  if (view_) view_->setVisible(on);
+  showView();
   if (on) FrameScheduler::instance().requestFrame();
+}
+
+void Viewer::showView() {
+  if (view_) view_->setVisible(rendering_ && !held_);
+  if (root_) root_->setProperty("held", held_);
+}
+
+void Viewer::holdFrames(int maxMs) {
+  if (!active_) return;
+  held_ = true;
+  showView();
+  QTimer::singleShot(maxMs, this, [this, g = ++holdGeneration_] {
+    if (g == holdGeneration_) releaseFrames();
+  });
+}
+
+void Viewer::releaseFrames() {
+  if (!held_) return;
+  held_ = false;
+  ++holdGeneration_;
+  showView();
+  FrameScheduler::instance().requestFrame();
 }
 
 // --- camera ---

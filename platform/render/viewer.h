@@ -127,6 +127,12 @@ class Viewer : public QObject {
   // Rendering of this view on or off.
   void setRendering(bool on);
   bool rendering() const { return rendering_; }
+  // No 3D frame (the placeholder shows) until releaseFrames, or maxMs at the most: while a
+  // first scene comes in, so that its first frame is not held up by frames of an empty or
+  // half-built view (on a software renderer each costs a frame's full price).
+  void holdFrames(int maxMs);
+  void releaseFrames();
+  bool framesHeld() const { return held_; }
 
   // --- assets ---
   // Loads a glTF binary from a path or a file:// URI. Parsing runs off the UI thread; the
@@ -374,6 +380,9 @@ class Viewer : public QObject {
   bool ready_ = false;
   bool active_ = true;
   bool rendering_ = true;
+  bool held_ = false;
+  int holdGeneration_ = 0;
+  void showView();
   std::array<bool, kLayerCount> layers_{true, true, true, true, true};
   std::map<Entity, EntityRec> entities_;
   std::map<AssetId, AssetRec> assets_;

@@ -162,6 +162,35 @@ TEST_F(ViewerFixture, TheLightBackgroundReachesTheScreenAsItsSrgbColour) {
   EXPECT_NEAR(g.blue(), 218, 2);
 }
 
+// A held view shows its placeholder instead of 3D frames until it is released, or until
+// the longest hold has passed.
+TEST_F(ViewerFixture, HeldFramesShowThePlaceholderUntilReleasedOrTheHoldEnds) {
+  load(twoBoxes);
+  const QPoint box(win->window()->width() * 3 / 10, win->window()->height() / 2);  // the left box, red
+  auto redAtBox = [&] {
+    const QColor c = win->grab().pixelColor(box);
+    return c.red() > c.blue() + 60;
+  };
+  ASSERT_TRUE(redAtBox());
+  viewer->holdFrames(60000);
+  EXPECT_TRUE(viewer->framesHeld());
+  EXPECT_FALSE(redAtBox());
+  viewer->releaseFrames();
+  EXPECT_FALSE(viewer->framesHeld());
+  EXPECT_TRUE(redAtBox());
+  viewer->holdFrames(200);
+  EXPECT_FALSE(redAtBox());
+  EXPECT_TRUE(veltrisa::testing::waitUntil([&] { return !viewer->framesHeld(); }, 5000));
+  EXPECT_TRUE(redAtBox());
+  // Rendering switched off and on again during a hold stays held.
+  viewer->holdFrames(60000);
+  viewer->setRendering(false);
+  viewer->setRendering(true);
+  EXPECT_FALSE(redAtBox());
+  viewer->releaseFrames();
+  EXPECT_TRUE(redAtBox());
+}
+
 TEST_F(ViewerFixture, AfterTeardownPicksAreNeverAnsweredAndDestroysDoNothing) {
   const AssetId a = load(twoBoxes);
   viewer->teardown();

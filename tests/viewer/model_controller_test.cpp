@@ -121,6 +121,17 @@ struct SceneFixture : ::testing::Test {
   bool drawn(ModelController* c, const char* id) { return viewer->isDrawn(*c->entityOfPart(QString::fromLatin1(id))); }
 };
 
+// A new controller's view draws nothing until its first files are in, then at once.
+TEST_F(SceneFixture, TheFirstFrameWaitsForTheFirstFiles) {
+  auto* c = ModelController::create(viewer, &catalog, {false, Limb::trunk, false}, std::nullopt,
+                                    std::vector<BodySystem>{BodySystem::bone, BodySystem::muscle}, services, win->host());
+  EXPECT_TRUE(viewer->framesHeld());
+  const QFuture<void> first = c->loadVisibleParts();
+  ASSERT_TRUE(testing::waitFor(first));
+  EXPECT_FALSE(viewer->framesHeld());
+  EXPECT_TRUE(drawn(c, "sternum"));
+}
+
 TEST_F(SceneFixture, EveryPartIdOfTheRegionBecomesOneEntityAndOthersStayAsLoaded) {
   ModelController* c = make({false, Limb::trunk, false});
   QStringList ids;

@@ -6,6 +6,7 @@ import QtQuick3D
 Item {
     id: root
     property bool ready: false
+    property bool held: false  // no 3D frames for now (see Viewer::holdFrames)
     property color placeholderColor: "black"
     property alias view: view
     property alias env: env
@@ -26,7 +27,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        visible: !root.ready
+        visible: !root.ready || root.held
         color: root.placeholderColor
         Rectangle {
             width: 28; height: 28; radius: 14
@@ -35,7 +36,7 @@ Item {
             border.width: 3
             border.color: Qt.rgba(0.6, 0.6, 0.6, 0.8)
             Rectangle { width: 8; height: 8; radius: 4; color: Qt.rgba(0.8, 0.8, 0.8, 1); x: 10; y: -2 }
-            RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite; running: !root.ready }
+            RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite; running: !root.ready || root.held }
         }
     }
 }
