@@ -48,19 +48,24 @@ std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full) {
   for (quint32 i : full.indices)
     if (i >= n) return levels;  // a broken index list is drawn as it is
   const double scale = meshopt_simplifyScale(full.vertices.data(), n, stride);
-  std::size_t previous = indexCount;
+  // Each level is simplified from the one before it (a fraction of the work of starting from
+  // the full mesh each time); its error is bounded by the sum of the steps' errors.
+  std::vector<quint32> previous = full.indices;
+  double error = 0;
   for (const LevelAim& aim : kAims) {
     const std::size_t target = std::max<std::size_t>(std::size_t(kMinTrianglesForLevels / 4) * 3,
                                                      std::size_t(double(indexCount) * aim.ratio) / 3 * 3);
-    std::vector<quint32> out(indexCount);
-    float error = 0;
-    const std::size_t count = meshopt_simplify(out.data(), full.indices.data(), indexCount, full.vertices.data(), n,
-                                               stride, target, aim.relativeError, 0, &error);
+    if (target >= previous.size()) break;
+    std::vector<quint32> out(previous.size());
+    float stepError = 0;
+    const std::size_t count = meshopt_simplify(out.data(), previous.data(), previous.size(), full.vertices.data(), n,
+                                               stride, target, aim.relativeError, 0, &stepError);
     // A level that keeps more than two thirds of the one before it is not worth a switch.
-    if (count == 0 || count * 3 > previous * 2) break;
+    if (count == 0 || count * 3 > previous.size() * 2) break;
     out.resize(count);
-    levels.push_back(compact(full, std::move(out), double(error) * scale));
-    previous = count;
+    error += double(stepError) * scale;
+    levels.push_back(compact(full, out, error));
+    previous = std::move(out);
   }
   return levels;
 }
