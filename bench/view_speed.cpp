@@ -6,7 +6,9 @@
 //   body (its lighting profile, materials and effects; also with every part in full detail
 //   and with every part drawn on its own);
 // - start: an empty 3D window's first frame, and the whole body on screen after the app's
-//   viewer is opened, each in a fresh process (run again as a child of this program);
+//   viewer is opened, each in a fresh process (run again as a child of this program); the
+//   body's start is the second in one data folder (the first, which makes and keeps the
+//   coarser levels, is reported beside it);
 // - the time from the camera coming to rest to the app's full-quality frame;
 // - peak memory of the process showing the whole body.
 // Ends with lines a script can read: turn_frame_ratio=, body_start_ratio=, peak_rss_mib=.
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
@@ -459,8 +463,13 @@ void BM_RegionFilesRead(benchmark::State& state) {
 
 // --- start, each in a fresh process ---
 
-std::map<QString, double> runChild(const QString& what) {
+// In a data folder of its own (by default a fresh one: nothing kept from earlier starts).
+std::map<QString, double> runChild(const QString& what, const QString& dataDir = {}) {
+  QTemporaryDir fresh;
   QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELTRISA_DATA_DIR"), dataDir.isEmpty() ? fresh.path() : dataDir);
+  p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start=") + what});
   p.waitForFinished(300000);
@@ -481,11 +490,18 @@ void BM_EmptyWindowFirstFrame(benchmark::State& state) {
   }
 }
 
+// A start as a learner has it: the body seen before (its coarser levels kept from the first
+// start, which is measured too).
 void BM_AppBodyStart(benchmark::State& state) {
   for (auto _ : state) {
-    const auto r = runChild(QStringLiteral("body"));
+    QTemporaryDir data;
+    const auto first = runChild(QStringLiteral("body"), data.path());
+    const auto r = runChild(QStringLiteral("body"), data.path());
+    state.counters["first_start_on_screen_ms"] = first.count("start_ms") ? first.at("start_ms") : 0;
+    state.counters["first_start_peak_rss_mib"] = first.count("rss_mib") ? first.at("rss_mib") : 0;
     state.counters["body_on_screen_ms"] = r.count("start_ms") ? r.at("start_ms") : 0;
     state.counters["peak_rss_mib"] = r.count("rss_mib") ? r.at("rss_mib") : 0;
+    results["first_body_start_ms"] = state.counters["first_start_on_screen_ms"];
     results["body_start_ms"] = state.counters["body_on_screen_ms"];
     results["peak_rss_mib"] = state.counters["peak_rss_mib"];
   }
@@ -494,7 +510,9 @@ void BM_AppBodyStart(benchmark::State& state) {
 // The same with every part drawn on its own.
 void BM_AppBodyStartSeparateDraws(benchmark::State& state) {
   for (auto _ : state) {
-    const auto r = runChild(QStringLiteral("body-separate"));
+    QTemporaryDir data;
+    runChild(QStringLiteral("body-separate"), data.path());
+    const auto r = runChild(QStringLiteral("body-separate"), data.path());
     state.counters["body_on_screen_ms"] = r.count("start_ms") ? r.at("start_ms") : 0;
     state.counters["peak_rss_mib"] = r.count("rss_mib") ? r.at("rss_mib") : 0;
   }
@@ -552,8 +570,8 @@ int main(int argc, char** argv) {
   auto at = [](const char* k) { return results.count(k) ? results.at(k) : 0.0; };
   std::printf("reference: trivial cube %.1f ms a frame, plain four regions %.1f ms a frame (merged into one draw a file: %.1f ms), empty window first frame %.1f ms\n",
               at("cube_turn_ms"), at("plain_turn_ms"), at("plain_merged_turn_ms"), at("empty_start_ms"));
-  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after rest, on screen %.0f ms after opening\n",
-              at("app_turn_ms"), at("rest_full_ms"), at("body_start_ms"));
+  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after rest, on screen %.0f ms after opening (the very first start: %.0f ms)\n",
+              at("app_turn_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"));
   std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);
   std::printf("body_start_ratio=%.2f\n", at("empty_start_ms") > 0 ? at("body_start_ms") / at("empty_start_ms") : 0.0);
   std::printf("peak_rss_mib=%.0f\n", at("peak_rss_mib"));

@@ -326,7 +326,9 @@ class Viewer : public QObject {
   };
   struct LoadedFile {
     GltfResult file;
+    std::shared_ptr<const FileDetailLevels> levels;  // from the cache of levels, when it has them
     std::shared_ptr<const MergePlan> plan;
+    QString path;
   };
   static LoadedFile readAndPlan(const QString& path);
 
@@ -335,8 +337,9 @@ class Viewer : public QObject {
   QObject* makeFromSource(const QString& qml, QObject* parent, bool sceneNode);
   QObject* makeFromFile(const QUrl& url, QObject* parent, bool sceneNode);  // a file of the resources
   QObject* instantiate(QQmlComponent* component, QObject* parent, bool sceneNode);
-  AssetId buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene,
-                     std::shared_ptr<const MergePlan> plan);
+  AssetId buildAsset(const LoadedFile& loaded, bool addToScene);
+  void attachDetailLevels(AssetId asset, const std::shared_ptr<const FileDetailLevels>& levels,
+                          std::shared_ptr<const MergePlan> plan);
   MaterialInstance* makeFileMaterial(const MaterialDesc& m);
   void showNode(const EntityRec& e);
   void markMergeDirty(AssetId asset);
@@ -349,7 +352,7 @@ class Viewer : public QObject {
   void becomeReady();
   void useWindow(QQuickWindow* w);
   void answerPicks();
-  void startDetailLevels(AssetId asset);
+  void startDetailLevels(AssetId asset, const QString& path);
   void updateDetailLevels();
   void applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, const Vec3& eye);
   std::optional<std::pair<Entity, Vec3>> castRay(const Vec3& from, const Vec3& to) const;

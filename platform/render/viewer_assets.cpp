@@ -11,6 +11,7 @@
 #include <QVector3D>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/render/detail_cache.h"
 #include "platform/render/detail_levels.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/merged_draws.h"
@@ -86,12 +87,15 @@ std::variant<AssetId, QString> Viewer::loadAssetNow(const QString& pathOrUri, bo
   if (!active_) return QStringLiteral("the viewer is no longer active");
   LoadedFile r = readAndPlan(localPathOf(pathOrUri));
   if (auto* e = std::get_if<GltfError>(&r.file)) return e->message;
-  return buildAsset(std::get<std::shared_ptr<const MeshFile>>(r.file), addToScene, r.plan);
+  return buildAsset(r, addToScene);
 }
 
 Viewer::LoadedFile Viewer::readAndPlan(const QString& path) {
-  LoadedFile out{readGlbFile(path), nullptr};
-  if (auto* f = std::get_if<std::shared_ptr<const MeshFile>>(&out.file)) out.plan = planMergedDraws(*f, nullptr);
+  LoadedFile out{readGlbFile(path), nullptr, nullptr, path};
+  if (auto* f = std::get_if<std::shared_ptr<const MeshFile>>(&out.file)) {
+    out.levels = readCachedLevels(path, **f);
+    out.plan = planMergedDraws(*f, out.levels);
+  }
   return out;
 }
 
@@ -119,7 +123,7 @@ QFuture<AssetId> Viewer::loadAsset(const QString& pathOrUri, bool addToScene) {
     } else if (!active_) {
       promise->setException(std::make_exception_ptr(std::runtime_error("the viewer is no longer active")));
     } else {
-      promise->addResult(buildAsset(std::get<std::shared_ptr<const MeshFile>>(r.file), addToScene, r.plan));
+      promise->addResult(buildAsset(r, addToScene));
     }
     promise->finish();
   });
@@ -137,12 +141,12 @@ MaterialInstance* Viewer::makeFileMaterial(const MaterialDesc& m) {
   return mat;
 }
 
-AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool addToScene,
-                           std::shared_ptr<const MergePlan> plan) {
+AssetId Viewer::buildAsset(const LoadedFile& loaded, bool addToScene) {
+  const std::shared_ptr<const MeshFile>& file = std::get<std::shared_ptr<const MeshFile>>(loaded.file);
   const AssetId id = nextAsset_++;
   AssetRec& a = assets_[id];
   a.file = file;
-  a.plan = std::move(plan);
+  a.plan = loaded.plan;
   a.root = make(QStringLiteral("Node"), scene());
   std::vector<Entity> ids(file->nodes.size());
   for (size_t i = 0; i < file->nodes.size(); ++i) ids[i] = nextEntity_++;
@@ -195,13 +199,14 @@ AssetId Viewer::buildAsset(const std::shared_ptr<const MeshFile>& file, bool add
   markMergeDirty(id);
   // Parts arriving are shown at once in the quick passes; full quality follows at rest.
   noteSceneMoved();
-  startDetailLevels(id);
+  if (loaded.levels) attachDetailLevels(id, loaded.levels, loaded.plan);
+  else startDetailLevels(id, loaded.path);
   return id;
 }
 
 // --- levels of detail ---
 
-void Viewer::startDetailLevels(AssetId asset) {
+void Viewer::startDetailLevels(AssetId asset, const QString& path) {
   auto it = assets_.find(asset);
   if (it == assets_.end() || !it->second.file) return;
   std::shared_ptr<const MeshFile> file = it->second.file;
@@ -209,38 +214,41 @@ void Viewer::startDetailLevels(AssetId asset) {
     std::shared_ptr<const FileDetailLevels> levels;
     std::shared_ptr<const MergePlan> plan;
   };
-  QtConcurrent::run([file] {
+  QtConcurrent::run([file, path] {
     auto levels = std::make_shared<const FileDetailLevels>(makeDetailLevels(*file));
+    if (!path.isEmpty()) writeCachedLevels(path, *levels);
     return Made{levels, planMergedDraws(file, levels)};
-  }).then(this, [this, asset](Made made) {
-        const std::shared_ptr<const FileDetailLevels>& levels = made.levels;
-        auto a = assets_.find(asset);
-        if (!active_ || a == assets_.end()) return;  // gone meanwhile
-        const auto& ids = a->second.entities;
-        for (std::size_t i = 0; i < ids.size() && i < levels->size(); ++i) {
-          auto e = entities_.find(ids[i]);
-          if (e == entities_.end()) continue;
-          EntityRec& rec = e->second;
-          for (std::size_t p = 0; p < rec.detail.size() && p < (*levels)[i].size() && p < rec.models.size(); ++p) {
-            if (!rec.models[p]) continue;
-            for (const DetailLevel& level : (*levels)[i][p]) {
-              auto* g = partGeometry(level.mesh, levels);
-              g->setParent(rec.models[p]);
-              // Held in the scene under its model, so that its renderer side (and the
-              // uploaded buffers) live on while another level is drawn.
-              g->setParentItem(qobject_cast<QQuick3DObject*>(rec.models[p].data()));
-              rec.detail[p].geometries.push_back(g);
-              rec.detail[p].errors.push_back(level.worldError);
-              rec.detail[p].triangles.push_back(qint64(level.mesh.indices.size() / 3));
-            }
-          }
-        }
-        a->second.detailLevels = true;
-        a->second.plan = made.plan;  // the merged draws now hold every level
-        markMergeDirty(asset);
-        updateDetailLevels();
-        emit detailLevelsReady(asset);
-      });
+  }).then(this, [this, asset](Made made) { attachDetailLevels(asset, made.levels, made.plan); });
+}
+
+void Viewer::attachDetailLevels(AssetId asset, const std::shared_ptr<const FileDetailLevels>& levels,
+                                std::shared_ptr<const MergePlan> plan) {
+  auto a = assets_.find(asset);
+  if (!active_ || a == assets_.end() || !levels) return;  // gone meanwhile
+  const auto& ids = a->second.entities;
+  for (std::size_t i = 0; i < ids.size() && i < levels->size(); ++i) {
+    auto e = entities_.find(ids[i]);
+    if (e == entities_.end()) continue;
+    EntityRec& rec = e->second;
+    for (std::size_t p = 0; p < rec.detail.size() && p < (*levels)[i].size() && p < rec.models.size(); ++p) {
+      if (!rec.models[p]) continue;
+      for (const DetailLevel& level : (*levels)[i][p]) {
+        auto* g = partGeometry(level.mesh, levels);
+        g->setParent(rec.models[p]);
+        // Held in the scene under its model, so that its renderer side (and the uploaded
+        // buffers) live on while another level is drawn.
+        g->setParentItem(qobject_cast<QQuick3DObject*>(rec.models[p].data()));
+        rec.detail[p].geometries.push_back(g);
+        rec.detail[p].errors.push_back(level.worldError);
+        rec.detail[p].triangles.push_back(qint64(level.mesh.indices.size() / 3));
+      }
+    }
+  }
+  a->second.detailLevels = true;
+  a->second.plan = std::move(plan);  // the merged draws hold every level
+  markMergeDirty(asset);
+  updateDetailLevels();
+  emit detailLevelsReady(asset);
 }
 
 void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, const Vec3& eye) {
