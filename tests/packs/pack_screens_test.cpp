@@ -438,10 +438,20 @@ TEST_F(PackScreenViews, GatePanelAndBannerOnScreen) {
                             "  PackDownloadPanel { width: 380; packIds: [\"detail.heart\", \"animal.dog\"] } }",
                             QSize(900, 600));
     ASSERT_NE(root, nullptr);
+    // The banner says what downloads while it downloads. A small file on the loopback server
+    // can be in before a poll of the screen would see it: the banner's state notes every title.
+    PackDownloadBannerState state;
+    bool saidDownloading = false;
+    auto noteTitle = [&] {
+      saidDownloading |= state.downloading() && (lang != QString("en") || state.title().startsWith("Downloading"));
+    };
+    QObject::connect(&state, &PackDownloadBannerState::changed, &state, noteTitle);
     QFuture<void> batch = store->requestPacks({"attach.male"});
-    ASSERT_TRUE(waitUntil([&] { return textOf(root, "packBanner_title").startsWith(lang == QString("en") ? "Downloading" : ""); }));
+    noteTitle();
+    waitUntil([&] { return textOf(root, "packBanner_title").startsWith(lang == QString("en") ? "Downloading" : "") || batch.isFinished(); });
     shoot(view, QString("pack-banner-panel-%1").arg(lang));
     ASSERT_TRUE(waitFor(batch, 20000));
+    EXPECT_TRUE(saidDownloading) << "the banner named the download while it ran";
     store->remove("attach.male");
     store->remove("detail.heart");
     store->remove("animal.dog");
