@@ -321,7 +321,7 @@ void BM_PlainRegionsMergedTurn(benchmark::State& state) {
       const auto merged = render::planMergedDraws(file, nullptr);
       for (const render::MergePlan::Group& g : merged->groups) {
         render::MeshPrimitive p;
-        p.vertices = g.vertices;
+        p.vertices = g.vertices[0];
         p.hasColor = g.hasColor;
         p.boundsMin = g.boundsMin;
         p.boundsMax = g.boundsMax;

@@ -28,14 +28,14 @@ std::array<double, 9> normalMatrix(const Mat4& t) {
   return n;
 }
 
-void appendPlaced(MergePlan::Group& g, const MeshPrimitive& p, const Mat4& t) {
+void appendPlaced(std::vector<float>& out, const MeshPrimitive& p, const Mat4& t) {
   const int fpv = p.floatsPerVertex();
-  const std::size_t start = g.vertices.size();
-  g.vertices.insert(g.vertices.end(), p.vertices.begin(), p.vertices.end());
+  const std::size_t start = out.size();
+  out.insert(out.end(), p.vertices.begin(), p.vertices.end());
   if (isIdentity(t)) return;
   const auto n = normalMatrix(t);
-  for (std::size_t v = start; v + std::size_t(fpv) <= g.vertices.size(); v += std::size_t(fpv)) {
-    float* f = &g.vertices[v];
+  for (std::size_t v = start; v + std::size_t(fpv) <= out.size(); v += std::size_t(fpv)) {
+    float* f = &out[v];
     const Vec3 pos = t.transformPoint({f[0], f[1], f[2]});
     const Vec3 nor = Vec3{n[0] * f[3] + n[1] * f[4] + n[2] * f[5], n[3] * f[3] + n[4] * f[4] + n[5] * f[5],
                           n[6] * f[3] + n[7] * f[4] + n[8] * f[5]}
@@ -47,9 +47,11 @@ void appendPlaced(MergePlan::Group& g, const MeshPrimitive& p, const Mat4& t) {
 
 }  // namespace
 
+int MergePlan::levelOf(const Member& m, int level) const { return std::clamp(level, 0, std::max(0, int(m.base.size()) - 1)); }
+
 void MergePlan::appendIndices(std::vector<quint32>& out, const Member& m, int level) const {
   if (m.base.empty()) return;
-  level = std::clamp(level, 0, int(m.base.size()) - 1);
+  level = levelOf(m, level);
   const MeshPrimitive* p = levelMesh(*this, m, level);
   const quint32 base = m.base[size_t(level)];
   const std::size_t at = out.size();
@@ -108,10 +110,11 @@ std::shared_ptr<const MergePlan> planMergedDraws(std::shared_ptr<const MeshFile>
       m.prim = int(k);
       const std::size_t levelCount = levels && k < (*levels)[i].size() ? (*levels)[i][k].size() : 0;
       const int fpv = p.floatsPerVertex();
+      if (g->vertices.size() < levelCount + 1) g->vertices.resize(levelCount + 1);
       for (std::size_t l = 0; l <= levelCount; ++l) {
         const MeshPrimitive& mesh = l == 0 ? p : (*levels)[i][k][l - 1].mesh;
-        m.base.push_back(quint32(g->vertices.size() / std::size_t(fpv)));
-        appendPlaced(*g, mesh, plan->placement[i]);
+        m.base.push_back(quint32(g->vertices[l].size() / std::size_t(fpv)));
+        appendPlaced(g->vertices[l], mesh, plan->placement[i]);
       }
       // The bounds of the placed full mesh's corners.
       for (int c = 0; c < 8; ++c) {

@@ -310,6 +310,8 @@ class Viewer : public QObject {
     QPointer<QObject> model, geometry;
     MaterialInstance* material = nullptr;
     const MergePlan* plan = nullptr;  // the plan its buffers come from
+    int group = 0, level = 0;
+    QByteArray indices;  // as last sent
     bool shown = false;
   };
   struct AssetRec {
@@ -320,7 +322,9 @@ class Viewer : public QObject {
     std::vector<MaterialInstance*> fileMaterials;
     bool detailLevels = false;
     std::shared_ptr<const MergePlan> plan;
-    std::vector<MergedDraw> draws;  // parallel to the plan's groups
+    std::vector<MergedDraw> draws;  // one a group and level of the plan
+    std::vector<std::vector<int>> order;  // per group: its members, nearest first as seen from orderedFrom
+    std::optional<Vec3> orderedFrom;
     bool mergeDirty = false;
     std::optional<std::pair<bool, bool>> shadows;  // cast, receive
   };

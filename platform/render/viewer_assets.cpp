@@ -602,33 +602,41 @@ void Viewer::rebuildMerged(AssetRec& a) {
   if (!a.plan || !a.root) return;
   const MergePlan& plan = *a.plan;
   // A new plan (the levels of detail came in) brings new buffers.
-  const bool fresh = a.draws.size() != plan.groups.size() ||
+  const bool fresh = a.draws.empty() != plan.groups.empty() ||
                      std::any_of(a.draws.begin(), a.draws.end(), [&](const MergedDraw& d) { return d.plan != &plan; });
   if (fresh) {
     dropMergedDraws(a);
-    for (const MergePlan::Group& g : plan.groups) {
-      MergedDraw d;
-      d.plan = &plan;
-      d.model = make(QStringLiteral("Model"), a.root);
-      d.material = makeFileMaterial(g.material);
-      if (d.model) {
-        auto* geometry = new RecordGeometry(a.plan);
-        geometry->setVertexData(rawBytes(g.vertices.data(), g.vertices.size() * sizeof(float)));
-        describe(geometry, g.hasColor ? 10 : 6, g.hasColor, g.boundsMin, g.boundsMax);
-        geometry->setParent(d.model);
-        geometry->setParentItem(qobject_cast<QQuick3DObject*>(d.model.data()));
-        d.model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
-        d.geometry = geometry;
-        d.model->setProperty("pickable", false);
-        d.model->setProperty("visible", false);
-        if (a.shadows) {
-          d.model->setProperty("castsShadows", a.shadows->first);
-          d.model->setProperty("receivesShadows", a.shadows->second);
+    a.order.clear();
+    a.orderedFrom.reset();
+    for (std::size_t gi = 0; gi < plan.groups.size(); ++gi)
+      for (std::size_t level = 0; level < plan.groups[gi].vertices.size(); ++level) {
+        const MergePlan::Group& g = plan.groups[gi];
+        const std::vector<float>& vertices = g.vertices[level];
+        if (vertices.empty()) continue;
+        MergedDraw d;
+        d.plan = &plan;
+        d.group = int(gi);
+        d.level = int(level);
+        d.model = make(QStringLiteral("Model"), a.root);
+        d.material = makeFileMaterial(g.material);
+        if (d.model) {
+          auto* geometry = new RecordGeometry(a.plan);
+          geometry->setVertexData(rawBytes(vertices.data(), vertices.size() * sizeof(float)));
+          describe(geometry, g.hasColor ? 10 : 6, g.hasColor, g.boundsMin, g.boundsMax);
+          geometry->setParent(d.model);
+          geometry->setParentItem(qobject_cast<QQuick3DObject*>(d.model.data()));
+          d.model->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(geometry)));
+          d.geometry = geometry;
+          d.model->setProperty("pickable", false);
+          d.model->setProperty("visible", false);
+          if (a.shadows) {
+            d.model->setProperty("castsShadows", a.shadows->first);
+            d.model->setProperty("receivesShadows", a.shadows->second);
+          }
+          QQmlListReference(d.model, "materials").append(d.material->object());
         }
-        QQmlListReference(d.model, "materials").append(d.material->object());
+        a.draws.push_back(d);
       }
-      a.draws.push_back(d);
-    }
   }
   // Which parts are drawn merged now.
   for (std::size_t i = 0; i < a.entities.size(); ++i) {
@@ -654,32 +662,59 @@ void Viewer::rebuildMerged(AssetRec& a) {
       showNode(e);
     }
   }
-  // Each draw's triangles: its members' current levels, nearer parts first (as parts drawn on
-  // their own are), so that what lies behind them fails the depth test before it is shaded.
-  std::vector<quint32> indices;
-  std::vector<std::pair<double, const MergePlan::Member*>> order;
+  // Each draw's triangles: those of the members drawn at its level now, nearer parts first
+  // (as parts drawn on their own are), so that what lies behind them fails the depth test
+  // before it is shaded. The order is made again once the eye has moved a tenth of its
+  // distance; a list that has not changed is not sent again.
   const Vec3 eye = cameraModel_.translation();
-  for (std::size_t k = 0; k < plan.groups.size() && k < a.draws.size(); ++k) {
-    MergedDraw& d = a.draws[k];
-    indices.clear();
-    order.clear();
-    for (const MergePlan::Member& m : plan.groups[k].members) {
+  auto centreOf = [&](const MergePlan::Member& m) {
+    auto it = entities_.find(a.entities[size_t(m.node)]);
+    const Vec3 c = it != entities_.end() && it->second.box ? it->second.box->centre : Vec3{};
+    return a.rootTransform.transformPoint(plan.placement[size_t(m.node)].transformPoint(c));
+  };
+  const Vec3 assetCentre = a.rootTransform.transformPoint({});
+  if (!a.orderedFrom || (eye - *a.orderedFrom).length() > 0.1 * std::max(0.01, (eye - assetCentre).length()) ||
+      a.order.size() != plan.groups.size()) {
+    a.order.assign(plan.groups.size(), {});
+    for (std::size_t gi = 0; gi < plan.groups.size(); ++gi) {
+      const auto& members = plan.groups[gi].members;
+      std::vector<std::pair<double, int>> byDistance;
+      byDistance.reserve(members.size());
+      for (std::size_t k = 0; k < members.size(); ++k) {
+        const Vec3 d = centreOf(members[k]) - eye;
+        byDistance.emplace_back(d.dot(d), int(k));
+      }
+      std::sort(byDistance.begin(), byDistance.end());
+      for (const auto& [dist, k] : byDistance) a.order[gi].push_back(k);
+    }
+    a.orderedFrom = eye;
+  }
+  std::vector<std::vector<quint32>> lists;
+  for (std::size_t gi = 0; gi < plan.groups.size(); ++gi) {
+    const MergePlan::Group& group = plan.groups[gi];
+    lists.assign(group.vertices.size(), {});
+    for (int k : a.order[gi]) {
+      const MergePlan::Member& m = group.members[size_t(k)];
       auto it = entities_.find(a.entities[size_t(m.node)]);
-      if (it == entities_.end() || !it->second.merged || !it->second.box) continue;
-      const Vec3 centre = a.rootTransform.transformPoint(plan.placement[size_t(m.node)].transformPoint(it->second.box->centre));
-      order.emplace_back((centre - eye).dot(centre - eye), &m);
+      if (it == entities_.end() || !it->second.merged) continue;
+      const auto& detail = it->second.detail;
+      const int level = plan.levelOf(m, size_t(m.prim) < detail.size() ? detail[size_t(m.prim)].current : 0);
+      if (size_t(level) < lists.size()) plan.appendIndices(lists[size_t(level)], m, level);
     }
-    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& [dist, m] : order) {
-      const auto& detail = entities_.find(a.entities[size_t(m->node)])->second.detail;
-      plan.appendIndices(indices, *m, size_t(m->prim) < detail.size() ? detail[size_t(m->prim)].current : 0);
+    for (MergedDraw& d : a.draws) {
+      if (d.group != int(gi) || size_t(d.level) >= lists.size()) continue;
+      const std::vector<quint32>& indices = lists[size_t(d.level)];
+      QByteArray bytes(reinterpret_cast<const char*>(indices.data()), qsizetype(indices.size() * sizeof(quint32)));
+      auto* g = qobject_cast<QQuick3DGeometry*>(d.geometry.data());
+      if (!g || !d.model) continue;
+      if (bytes != d.indices) {
+        d.indices = bytes;
+        g->setIndexData(bytes);
+        g->update();
+      }
+      d.shown = !indices.empty();
+      d.model->setProperty("visible", d.shown);
     }
-    auto* g = qobject_cast<QQuick3DGeometry*>(d.geometry.data());
-    if (!g || !d.model) continue;
-    g->setIndexData(QByteArray(reinterpret_cast<const char*>(indices.data()), qsizetype(indices.size() * sizeof(quint32))));
-    g->update();
-    d.shown = !indices.empty();
-    d.model->setProperty("visible", d.shown);
   }
 }
 

@@ -55,7 +55,7 @@ TEST(MergedDrawPlan, GroupsByLookPlacesTheVerticesAndLeavesOutWhatCannotMerge) {
   ASSERT_EQ(bones.members.size(), 3u);  // plain, moved, its child
   // The moved part's vertices are placed: its second corner (1, 0, 0) turns a quarter
   // about y to (0, 0, -1) and moves 2 along z; its normal turns with it.
-  const float* v = &bones.vertices[size_t(bones.members[1].base[0]) * 6 + 6];
+  const float* v = &bones.vertices[0][size_t(bones.members[1].base[0]) * 6 + 6];
   EXPECT_NEAR(v[0], 0, 1e-6);
   EXPECT_NEAR(v[2], 1, 1e-6);
   EXPECT_NEAR(v[3], 1, 1e-6);
@@ -63,7 +63,7 @@ TEST(MergedDrawPlan, GroupsByLookPlacesTheVerticesAndLeavesOutWhatCannotMerge) {
   // The child below a plain group node is placed by both.
   const MergePlan::Group& reds = plan->groups[1];
   ASSERT_EQ(reds.members.size(), 2u);
-  const float* c = &reds.vertices[size_t(reds.members[1].base[0]) * 6];
+  const float* c = &reds.vertices[0][size_t(reds.members[1].base[0]) * 6];
   EXPECT_FLOAT_EQ(c[0], 5);
   EXPECT_FLOAT_EQ(c[1], 1);
   EXPECT_DOUBLE_EQ(reds.boundsMax.x, 6);
@@ -101,7 +101,7 @@ TEST(MergedDrawPlan, EveryLevelHasItsOwnPlacedVertices) {
     ASSERT_EQ(idx.size(), src.indices.size());
     EXPECT_EQ(plan->triangles(m, level), qint64(src.indices.size() / 3));
     for (std::size_t k = 0; k < idx.size(); k += 97) {
-      const float* placed = &g.vertices[size_t(idx[k]) * 6];
+      const float* placed = &g.vertices[size_t(level)][size_t(idx[k]) * 6];
       const float* own = &src.vertices[size_t(src.indices[k]) * 6];
       EXPECT_FLOAT_EQ(placed[0], own[0]);
       EXPECT_FLOAT_EQ(placed[2], own[2] + 3);
