@@ -17,7 +17,7 @@ namespace veltrisa::render {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'L', 'V', 'L'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 QMutex& dirLock() {
   static QMutex m;
@@ -105,8 +105,11 @@ std::shared_ptr<const FileDetailLevels> readCachedLevels(const QString& modelPat
   qint64 size = 0, modified = 0;
   for (char& c : magic)
     if (!r.get(c)) return bad();
-  if (std::memcmp(magic, kMagic, 4) != 0 || !r.get(version) || version != kVersion || !r.get(size) || !r.get(modified))
+  quint32 recipe = 0;
+  if (std::memcmp(magic, kMagic, 4) != 0 || !r.get(version) || version != kVersion || !r.get(recipe) || !r.get(size) ||
+      !r.get(modified))
     return bad();
+  if (recipe != detailLevelsRecipe()) return nullptr;  // made otherwise by an earlier version
   if (size != stamp.size || modified != stamp.modified) return nullptr;  // made from an older model file
   if (!r.get(nodes) || nodes != file.nodes.size()) return bad();
   levels->resize(nodes);
@@ -148,6 +151,7 @@ void writeCachedLevels(const QString& modelPath, const FileDetailLevels& levels)
   QByteArray out;
   out.append(kMagic, 4);
   put(out, kVersion);
+  put(out, detailLevelsRecipe());
   put(out, stamp.size);
   put(out, stamp.modified);
   put(out, quint32(levels.size()));

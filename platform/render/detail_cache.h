@@ -2,8 +2,8 @@
 // Coarser levels made once are kept on disk and read back on later starts, so that a body
 // seen before comes up with its levels at once instead of waiting for them to be made. One
 // cache file a model file, made from it as it was (its size and time of change): one made
-// from an older model file is ignored (and replaced); one that is cut short or holds a
-// broken index is ignored and removed.
+// from an older model file, or by a version that made its levels otherwise, is ignored (and
+// replaced); one that is cut short or holds a broken index is ignored and removed.
 #include <QString>
 #include <memory>
 #include <optional>

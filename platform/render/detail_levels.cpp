@@ -39,6 +39,18 @@ DetailLevel compact(const MeshPrimitive& full, std::vector<quint32> indices, dou
 
 }  // namespace
 
+quint32 detailLevelsRecipe() {
+  // Bumped by hand when the way of simplifying changes; the numbers below change it by themselves.
+  quint32 h = 2;
+  auto mix = [&h](double v) { h = h * 31u + quint32(std::lround(v * 10000)); };
+  for (const LevelAim& aim : kAims) {
+    mix(aim.ratio);
+    mix(aim.relativeError);
+  }
+  mix(kMinTrianglesForLevels);
+  return h;
+}
+
 std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full) {
   std::vector<DetailLevel> levels;
   const std::size_t indexCount = full.indices.size();

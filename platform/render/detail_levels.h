@@ -14,7 +14,11 @@ struct DetailLevel {
 };
 
 // Meshes under this many triangles are drawn as they are.
-inline constexpr int kMinTrianglesForLevels = 120;
+inline constexpr int kMinTrianglesForLevels = 60;
+
+// Names the way levels are made (the aims, the smallest mesh given levels): levels kept on
+// disk by an earlier version that made them otherwise are not used.
+quint32 detailLevelsRecipe();
 
 // The coarser levels of one primitive, finer first (none for a small mesh, or when the
 // simplifier cannot reduce it by a useful amount). Bounds and material are the full mesh's.

@@ -67,6 +67,19 @@ TEST_F(DetailCache, LevelsComeBackAsTheyWereMadeForTheirModelFileOnly) {
   f.write(QByteArray(4, '\0'));
   f.close();
   EXPECT_EQ(readCachedLevels(model, *file), nullptr);
+  // Levels made otherwise (by an earlier version of the way of making them) are not used.
+  writeCachedLevels(model, made);
+  ASSERT_NE(readCachedLevels(model, *file), nullptr);
+  {
+    QFile c(cacheFile());
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    QByteArray bytes = c.readAll();
+    bytes[8] = char(bytes[8] ^ 0x5a);  // the recipe, after the magic and the version
+    c.seek(0);
+    c.write(bytes);
+    c.close();
+  }
+  EXPECT_EQ(readCachedLevels(model, *file), nullptr);
   // A file of another shape (the wrong model) is not given them either.
   writeCachedLevels(model, made);
   MeshFile other = *file;
@@ -88,7 +101,7 @@ TEST_F(DetailCache, ADamagedCacheFileIsIgnoredAndRemoved) {
       // A count in the first records that runs past the end of the file.
       [](QByteArray& b) {
         const quint32 huge = 0xfffffff0;
-        std::memcpy(b.data() + 4 + 4 + 8 + 8 + 4 + 4 + 4 + 8, &huge, 4);
+        std::memcpy(b.data() + 4 + 4 + 4 + 8 + 8 + 4 + 4 + 4 + 8, &huge, 4);
       },
   };
   for (std::size_t k = 0; k < std::size(damages); ++k) {

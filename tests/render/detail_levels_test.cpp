@@ -62,7 +62,7 @@ TEST(DetailLevels, EachLevelIsASmallerCompactMeshWithAGrowingError) {
     previousError = l.worldError;
   }
   // Small meshes and broken index lists are drawn as they are.
-  EXPECT_TRUE(makeDetailLevels(sphere(5, 0.1)).empty());
+  EXPECT_TRUE(makeDetailLevels(sphere(3, 0.1)).empty());
   MeshPrimitive broken = full;
   broken.indices[5] = quint32(full.vertexCount() + 7);
   EXPECT_TRUE(makeDetailLevels(broken).empty());
