@@ -350,7 +350,10 @@ class Viewer : public QObject {
   void flushMerges();
   void rebuildMerged(AssetRec& a);
   void dropMergedDraws(AssetRec& a);
+  // In the scene (with every parent) and on an enabled layer, whether rendering is on or not.
   bool shownInScene(Entity e, const EntityRec& rec) const;
+  // The entity's transform within its asset (its parents' and its own, not the asset's).
+  Mat4 placementInAsset(const EntityRec& e) const;
   void applyTransform(QObject* node, const Mat4& m);
   void refreshVisibility(const EntityRec& e);
   void becomeReady();

@@ -498,14 +498,7 @@ bool Viewer::inScene(Entity e) const {
 
 bool Viewer::isDrawn(Entity e) const {
   auto it = entities_.find(e);
-  if (it == entities_.end() || !rendering_ || !active_) return false;
-  for (Entity p = e; p != 0;) {
-    auto pe = entities_.find(p);
-    if (pe == entities_.end()) break;
-    if (!pe->second.inScene) return false;
-    p = pe->second.parent;
-  }
-  return layers_[std::clamp(it->second.layer, 0, kLayerCount - 1)];
+  return it != entities_.end() && rendering_ && active_ && shownInScene(e, it->second);
 }
 
 std::optional<Box> Viewer::localBox(Entity e) const {
@@ -526,18 +519,22 @@ void Viewer::setLocalTransform(Entity e, const Mat4& m) {
   markMergeDirty(it->second.asset);  // moved away from its file's place, it is drawn on its own
 }
 
-Mat4 Viewer::worldTransform(Entity e) const {
-  auto it = entities_.find(e);
-  if (it == entities_.end()) return {};
-  Mat4 m = it->second.local;
-  Entity p = it->second.parent;
-  while (p != 0) {
+Mat4 Viewer::placementInAsset(const EntityRec& e) const {
+  Mat4 m = e.local;
+  for (Entity p = e.parent; p != 0;) {
     auto pe = entities_.find(p);
     if (pe == entities_.end()) break;
     m = pe->second.local * m;
     p = pe->second.parent;
   }
-  if (auto a = assets_.find(it->second.asset); a != assets_.end()) m = a->second.rootTransform * m;
+  return m;
+}
+
+Mat4 Viewer::worldTransform(Entity e) const {
+  auto it = entities_.find(e);
+  if (it == entities_.end()) return {};
+  const Mat4 m = placementInAsset(it->second);
+  if (auto a = assets_.find(it->second.asset); a != assets_.end()) return a->second.rootTransform * m;
   return m;
 }
 
@@ -647,16 +644,7 @@ void Viewer::rebuildMerged(AssetRec& a) {
                   shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0] &&
                   e.fileMaterials.size() == e.models.size();
     for (MaterialInstance* m : e.fileMaterials) merged = merged && m && m->pristine();
-    if (merged) {
-      Mat4 placed = e.local;
-      for (Entity p = e.parent; p != 0;) {
-        auto pe = entities_.find(p);
-        if (pe == entities_.end()) break;
-        placed = pe->second.local * placed;
-        p = pe->second.parent;
-      }
-      merged = samePlacement(placed, plan.placement[i]);
-    }
+    if (merged) merged = samePlacement(placementInAsset(e), plan.placement[i]);
     if (merged != e.merged) {
       e.merged = merged;
       showNode(e);
