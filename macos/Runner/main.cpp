@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 
+#include "platform/engine/shutdown.h"
 #include "macos/Runner/main_window.h"
 #include "platform/links/app_links.h"
 #include "platform/links/link_intake.h"
@@ -40,5 +41,7 @@ int main(int argc, char** argv) {
   window.show();
   QObject::connect(&veltrisa::links::LinkIntake::instance(), &veltrisa::links::LinkIntake::activationRequested, &window,
                    [&window] { window.bringToFront(); });
-  return app.exec();
+  const int result = app.exec();
+  veltrisa::engine::dropQueuedCalls();
+  return result;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/engine/shutdown.h"
 #include "app/wiring/app_wiring.h"
 
 namespace {
@@ -45,5 +46,7 @@ int main(int argc, char** argv) {
   // The rooms are connected as the app connects them at start-up.
   veltrisa::installAppWiring();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  veltrisa::engine::dropQueuedCalls();
+  return result;
 }
