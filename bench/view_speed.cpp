@@ -39,6 +39,7 @@
 #include "app/viewer/atlas_viewer.h"
 #include "app/viewer/model_controller.h"
 #include "app/viewer/rendering_profile.h"
+#include "app/viewer/viewer_settings.h"
 #include "app/wiring/scene_catalog_setup.h"
 #include "platform/files/paths.h"
 #include "platform/render/detail_levels.h"
@@ -419,6 +420,21 @@ void BM_AppBodyTurn(benchmark::State& state) {
   }
 }
 
+// The same on the light background: a solid one, where the grading pass needs no depth.
+void BM_AppBodyTurnLightBackground(benchmark::State& state) {
+  ViewerBackgroundStore::instance().setDark(false);
+  for (auto _ : state) {
+    AppBody body;
+    state.counters["median_frame_ms"] = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    QElapsedTimer rest;
+    const quint64 before = body.viewer->fullQualityFrames();
+    rest.start();
+    waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
+    state.counters["rest_to_full_quality_ms"] = rest.nsecsElapsed() / 1e6;
+  }
+  ViewerBackgroundStore::instance().setDark(true);
+}
+
 // The same, every part in full detail: what the levels of detail save.
 void BM_AppBodyTurnFullDetail(benchmark::State& state) {
   for (auto _ : state) {
@@ -553,6 +569,7 @@ BENCHMARK(BM_TrivialCubeTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRegionsTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRegionsMergedTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyTurnLightBackground)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionFilesRead)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -151,6 +151,7 @@ Viewer::Viewer(ViewerOptions options, QObject* owner) : QObject(owner), options_
 
 Viewer::~Viewer() {
   if (window_) FrameScheduler::instance().detachWindow(window_);
+  releaseGradingSky();
   detail::retireView(root_, lastWindow_);
 }
 
@@ -164,7 +165,10 @@ void Viewer::useWindow(QQuickWindow* w) {
     FrameScheduler::instance().attachWindow(window_);
     // On the UI thread, just before a frame is synchronised: the merged draws catch up
     // with what changed, so that no frame shows a part both merged and on its own.
-    beforeSync_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] { flushMerges(); }, Qt::DirectConnection);
+    beforeSync_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] {
+      flushMerges();
+      aimSky();  // the sky's rays follow the camera
+    }, Qt::DirectConnection);
   }
 }
 
@@ -233,6 +237,7 @@ void Viewer::teardown() {
   if (window_) FrameScheduler::instance().detachWindow(window_);
   QObject::disconnect(beforeSync_);
   window_ = nullptr;
+  releaseGradingSky();
   detail::retireView(root_, lastWindow_);
   root_ = nullptr;
   view_ = nullptr;

@@ -371,6 +371,9 @@ class Viewer : public QObject {
   std::map<QString, QFuture<LoadedFile>> prefetched_;
   void setEnv(const char* name, const QVariant& v);
   void rebuildEffects();
+  void applyBackground();
+  void aimSky();
+  void releaseGradingSky();
   void noteSceneMoved();
   void cameraRested();
   void applyStepDown(bool down);
@@ -414,7 +417,8 @@ class Viewer : public QObject {
   quint64 detailSwitches_ = 0;
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;
-  QPointer<QObject> gradingEffect_;
+  QPointer<QObject> gradingEffect_, gradingSky_;
+  std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
   QPointer<QObject> probeTexture_, skyTexture_;
 };
 

@@ -118,18 +118,68 @@ void Viewer::setSkybox(const QString& ktxPath) {
   if (!skyTexture_) skyTexture_ = make(QStringLiteral("CubeMapTexture"), env());
   skyTexture_->setProperty("source", QUrl::fromLocalFile(localPathOf(ktxPath)));
   setEnv("skyBoxCubeMap", QVariant::fromValue(skyTexture_.data()));
-  setEnum(env(), "backgroundMode", "SkyBoxCubeMap");
   state_.sky = true;
   state_.skyPath = ktxPath;
+  applyBackground();
 }
 
 void Viewer::setSolidBackground(const QVector4D& c) {
-  // The view clears with display values; the scene colour is linear.
-  setEnv("clearColor", QColor::fromRgbF(float(linearToSrgb(c.x())), float(linearToSrgb(c.y())), float(linearToSrgb(c.z())), c.w()));
-  setEnum(env(), "backgroundMode", "Color");
   state_.sky = false;
   state_.skyPath.clear();
   state_.clearColor = c;
+  applyBackground();
+}
+
+void Viewer::applyBackground() {
+  QObject* e = env();
+  if (!e) return;
+  // Under the grading pass the background is drawn with alpha 0, so that the pass tells it
+  // from the parts by their alpha (see grading.frag); a sky is cleared black and the pass
+  // draws it. The view clears with display values; the scene colour is linear.
+  const bool graded = state_.grading && gradingEffect_;
+  const QVector4D& c = state_.clearColor;
+  const QColor solid = QColor::fromRgbF(float(linearToSrgb(c.x())), float(linearToSrgb(c.y())), float(linearToSrgb(c.z())), c.w());
+  if (!graded) {
+    if (!state_.sky) setEnv("clearColor", solid);
+    setEnum(e, "backgroundMode", state_.sky ? "SkyBoxCubeMap" : "Color");
+    return;
+  }
+  QColor clear = state_.sky ? QColor(Qt::black) : solid;
+  clear.setAlphaF(0);
+  setEnv("clearColor", clear);
+  setEnum(e, "backgroundMode", "Color");
+  if (state_.sky && gradingSky_) gradingSky_->setProperty("source", QUrl::fromLocalFile(localPathOf(state_.skyPath)));
+  gradingEffect_->setProperty("backgroundAlpha", state_.sky ? 1.0 : c.w());
+  gradingEffect_->setProperty("skyShown", state_.sky ? 1 : 0);
+  skyAimedAt_.reset();
+  aimSky();
+}
+
+void Viewer::releaseGradingSky() {
+  // The pass lets go of its cube map before either goes: a texture input whose texture is
+  // deleted while the input itself is being deleted writes to freed memory.
+  if (gradingEffect_)
+    if (QObject* input = qvariant_cast<QObject*>(gradingEffect_->property("skyMap")))
+      input->setProperty("texture", QVariant::fromValue<QObject*>(nullptr));
+  delete gradingSky_.data();
+}
+
+void Viewer::aimSky() {
+  if (!gradingEffect_ || !state_.sky || !state_.grading) return;
+  const QSize s = viewportSize();
+  const double aspect = s.height() > 0 ? double(s.width()) / s.height() : 1.0;
+  const Mat4& m = cameraModel_;
+  const std::array<double, 11> key{m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10], aspect, fovY_};
+  if (skyAimedAt_ == key) return;
+  skyAimedAt_ = key;
+  // The camera looks along its -z; a pixel's ray spreads by the half-angles of the view.
+  const double ty = std::tan(fovY_ / 2), tx = ty * aspect;
+  auto column = [&](int k, double f) {
+    return QVector3D(float(m.at(0, k) * f), float(m.at(1, k) * f), float(m.at(2, k) * f));
+  };
+  gradingEffect_->setProperty("skyRight", column(0, tx));
+  gradingEffect_->setProperty("skyUp", column(1, ty));
+  gradingEffect_->setProperty("skyForward", column(2, -1.0));
 }
 
 void Viewer::setShadows(bool on) {
@@ -170,13 +220,18 @@ void Viewer::rebuildEffects() {
   if (!state_.grading) {
     effects.clear();
     setEnum(env(), "tonemapMode", "TonemapModeLinear");  // sRGB encoding only
+    applyBackground();
     return;
   }
   if (!gradingEffect_) {
     gradingEffect_ = makeFromFile(QUrl(QStringLiteral("qrc:/veltrisa/render/qml/GradingEffect.qml")), e, false);
     if (!gradingEffect_) return;
-    effects.append(gradingEffect_);
+    // The pass's sky input holds a cube map from the start, so that it is built as one.
+    gradingSky_ = make(QStringLiteral("CubeMapTexture"), gradingEffect_);
+    if (QObject* input = qvariant_cast<QObject*>(gradingEffect_->property("skyMap")))
+      input->setProperty("texture", QVariant::fromValue(gradingSky_.data()));
   }
+  if (effects.count() == 0) effects.append(gradingEffect_);  // again after grading was off
   const ColorGrading& g = *state_.grading;
   gradingEffect_->setProperty("exposure", g.exposure);
   gradingEffect_->setProperty("contrast", g.contrast);
@@ -194,6 +249,7 @@ void Viewer::rebuildEffects() {
   // The edge blend grades five samples a pixel: it waits while the camera moves.
   gradingEffect_->setProperty("edgeBlend", state_.aa.fxaa && !stepDown_ ? 1.0 : 0.0);
   setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
+  applyBackground();
 }
 
 // --- interaction quality ---

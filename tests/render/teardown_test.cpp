@@ -8,6 +8,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "platform/files/paths.h"
 #include "platform/render/viewer.h"
 #include "render/fixture_models.h"
 #include "render/scene_window.h"
@@ -50,6 +51,8 @@ TEST_P(ViewTeardown, AViewGoingWhileItsFrameIsDrawnNeverCrashes) {
     viewer->setShadows(true);
     viewer->setAmbientOcclusion({true});
     viewer->setColorGrading(ColorGrading{});
+    // Every other round under a sky, which the grading pass draws from a cube map of its own.
+    if (round % 2) viewer->setSkybox(paths::assetPath(QStringLiteral("env/studio_sky.ktx")));
     auto load = viewer->loadAsset(boxes, true);
     ASSERT_TRUE(veltrisa::testing::waitFor(load));
     QPointer<QQuickItem> view = viewer->item();

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include "platform/files/paths.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/viewer.h"
 #include "render/fixture_models.h"
@@ -160,6 +161,48 @@ TEST_F(ViewerFixture, TheLightBackgroundReachesTheScreenAsItsSrgbColour) {
   const QColor g = win->grab().pixelColor(3, 3);
   EXPECT_NEAR(g.red(), 228, 2);
   EXPECT_NEAR(g.blue(), 218, 2);
+}
+
+// The grading pass leaves the background as the view would draw it without the pass: the
+// sky it draws itself from the cube map matches the view's own sky wherever the camera
+// looks, while the parts are graded. Grading off and on again grades again.
+TEST_F(ViewerFixture, UnderGradingTheSkyIsTheViewsOwnWhereverTheCameraLooks) {
+  load(twoBoxes);
+  viewer->setSkybox(paths::assetPath(QStringLiteral("env/studio_sky.ktx")));
+  const QSize size = win->window()->size();
+  const std::vector<QPoint> sky = {{3, 3}, {size.width() - 4, 3}, {size.width() / 2, 5}, {3, size.height() - 4},
+                                   {size.width() - 4, size.height() / 2}, {size.width() / 2, size.height() - 4}};
+  const QPoint box(size.width() * 3 / 10, size.height() / 2);
+  auto pixels = [&](const std::vector<QPoint>& at) {
+    const QImage img = win->grab();
+    std::vector<QColor> out;
+    for (const QPoint& p : at) out.push_back(img.pixelColor(p));
+    return out;
+  };
+  // The cube map comes in on its own time: the sky is there once the corner is not black.
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return pixels({{3, 3}})[0].red() > 4; }, 10000));
+  for (const Vec3 eye : {Vec3{0, 0, 2.5}, Vec3{2.2, 0.9, 0.6}, Vec3{-0.4, -2.3, 1.0}}) {
+    viewer->lookAt(eye, {0, 0, 0});
+    viewer->setColorGrading(std::nullopt);
+    const auto plain = pixels(sky);
+    viewer->setColorGrading(ColorGrading{ToneMapper::agx, 0.8, 1.1, 1.1});
+    const auto graded = pixels(sky);
+    for (size_t k = 0; k < sky.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "eye " << eye.x << "," << eye.y << "," << eye.z << " pixel " << k);
+      EXPECT_NEAR(graded[k].red(), plain[k].red(), 2);
+      EXPECT_NEAR(graded[k].green(), plain[k].green(), 2);
+      EXPECT_NEAR(graded[k].blue(), plain[k].blue(), 2);
+    }
+  }
+  viewer->lookAt({0, 0, 2.5}, {0, 0, 0});
+  const QColor graded = pixels({box})[0];
+  viewer->setColorGrading(std::nullopt);
+  const QColor plain = pixels({box})[0];
+  EXPECT_GT(std::abs(graded.red() - plain.red()) + std::abs(graded.green() - plain.green()), 20) << "the box is graded";
+  viewer->setColorGrading(ColorGrading{ToneMapper::agx, 0.8, 1.1, 1.1});
+  const QColor again = pixels({box})[0];
+  EXPECT_NEAR(again.red(), graded.red(), 2);
+  EXPECT_NEAR(again.green(), graded.green(), 2);
 }
 
 // A held view shows its placeholder instead of 3D frames until it is released, or until

@@ -1,3 +1,4 @@
+import QtQuick
 import QtQuick3D
 
 // The grading pass of the quality path (see grading.frag); the viewer sets its values.
@@ -7,6 +8,14 @@ Effect {
     property real saturation: 1
     property int toneMapper: 0
     property real edgeBlend: 0
+    property real backgroundAlpha: 1  // what the background's alpha is on screen
+    // The sky (skyShown 1), drawn by the pass from its cube map along each pixel's ray:
+    // ndc.x * skyRight + ndc.y * skyUp + skyForward.
+    property int skyShown: 0
+    property TextureInput skyMap: TextureInput {}
+    property vector3d skyRight: Qt.vector3d(1, 0, 0)
+    property vector3d skyUp: Qt.vector3d(0, 1, 0)
+    property vector3d skyForward: Qt.vector3d(0, 0, -1)
     passes: Pass {
         shaders: Shader {
             stage: Shader.Fragment

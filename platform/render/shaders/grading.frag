@@ -1,7 +1,12 @@
 // Tone mapping and colour grading of the quality path, after the scene is drawn in linear
 // light: exposure (in stops), the tone mapper, contrast and saturation, a light edge blend
-// in place of a separate anti-aliasing pass, and the sRGB encoding. The background (depth
-// at the far plane) passes through as it was cleared.
+// in place of a separate anti-aliasing pass, and the sRGB encoding.
+//
+// The background is not graded. The view is cleared with alpha 0, and every part adds to
+// the alpha where it covers: so a pixel of alpha 0 is background alone. A solid background
+// is the clear colour itself; a sky is cleared black and drawn here, looked up along each
+// pixel's ray. Telling the background by the depth at the far plane instead would cost a
+// depth pass of the whole scene in every frame.
 vec3 tmAces(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
@@ -62,25 +67,35 @@ vec3 grade(vec3 c) {
 vec3 encode(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
+// The sky along the pixel's ray, in the values the view would have drawn it with; none on
+// a solid background, which is in the scene's pixels already.
+vec3 skyAt(vec2 uv) {
+    if (skyShown == 0) return vec3(0.0);
+    vec2 ndc = uv * 2.0 - 1.0;
+    return texture(skyMap, ndc.x * skyRight + ndc.y * skyUp + skyForward).rgb;
+}
+// A sample with the background behind what the parts leave of it, graded.
+vec3 shade(vec4 s, vec2 uv) { return grade(s.rgb + skyAt(uv) * (1.0 - clamp(s.a, 0.0, 1.0))); }
 void MAIN() {
     vec4 src = texture(INPUT, INPUT_UV);
-    float depth = texture(DEPTH_TEXTURE, INPUT_UV).r;
-    if (depth >= 0.999999) {
-        FRAGCOLOR = src;
+    if (src.a <= 0.0) {
+        FRAGCOLOR = vec4(src.rgb + skyAt(INPUT_UV), backgroundAlpha);
         return;
     }
-    vec3 c = grade(src.rgb);
+    vec3 c = shade(src, INPUT_UV);
     if (edgeBlend > 0.5) {
         vec2 px = 1.0 / INPUT_SIZE;
-        vec3 n = grade(texture(INPUT, INPUT_UV + vec2(0.0, px.y)).rgb);
-        vec3 s = grade(texture(INPUT, INPUT_UV - vec2(0.0, px.y)).rgb);
-        vec3 e = grade(texture(INPUT, INPUT_UV + vec2(px.x, 0.0)).rgb);
-        vec3 w = grade(texture(INPUT, INPUT_UV - vec2(px.x, 0.0)).rgb);
+        vec2 uvN = INPUT_UV + vec2(0.0, px.y), uvS = INPUT_UV - vec2(0.0, px.y);
+        vec2 uvE = INPUT_UV + vec2(px.x, 0.0), uvW = INPUT_UV - vec2(px.x, 0.0);
+        vec3 n = shade(texture(INPUT, uvN), uvN);
+        vec3 s = shade(texture(INPUT, uvS), uvS);
+        vec3 e = shade(texture(INPUT, uvE), uvE);
+        vec3 w = shade(texture(INPUT, uvW), uvW);
         vec3 luma = vec3(0.299, 0.587, 0.114);
         float lc = dot(c, luma);
         float range = max(max(abs(dot(n, luma) - lc), abs(dot(s, luma) - lc)), max(abs(dot(e, luma) - lc), abs(dot(w, luma) - lc)));
         float k = smoothstep(0.05, 0.25, range) * 0.5;
         c = mix(c, (n + s + e + w) * 0.25, k);
     }
-    FRAGCOLOR = vec4(encode(c), src.a);
+    FRAGCOLOR = vec4(encode(c), max(backgroundAlpha, min(src.a, 1.0)));
 }
