@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <cstring>
+#include <zlib.h>
 
 #include "platform/files/paths.h"
 
@@ -17,7 +18,7 @@ namespace veltrisa::render {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'L', 'V', 'L'};
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 
 QMutex& dirLock() {
   static QMutex m;
@@ -28,17 +29,38 @@ QString& dirSetting() {
   return d;
 }
 
-// One cache file a model file (named by its path); inside, the size and time of change of
-// the model file it was made from.
+QString& bundledSetting() {
+  static QString d;
+  return d;
+}
+
+// One cache file a model file (named by its path); inside, the size, time of change and
+// checksum of the model file it was made from. A kept file must match the model file's size
+// and time of change; a bundled one, whose times change with every copy, its size and
+// checksum.
 struct Stamp {
   QByteArray key;
   qint64 size = 0, modified = 0;
+  quint32 checksum = 0;
 };
-Stamp stampOf(const QString& modelPath) {
+
+quint32 checksumOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    const QByteArray chunk = f.read(1 << 20);
+    if (chunk.isEmpty()) break;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+  }
+  return quint32(crc);
+}
+
+Stamp stampOf(const QString& modelPath, bool withChecksum) {
   const QFileInfo info(modelPath);
   if (!info.exists()) return {};
   return {QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex(), info.size(),
-          info.lastModified().toMSecsSinceEpoch()};
+          info.lastModified().toMSecsSinceEpoch(), withChecksum ? checksumOf(modelPath) : 0};
 }
 
 QString cachePath(const QByteArray& key) { return detailCacheDir() + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".levels"); }
@@ -86,31 +108,33 @@ QString detailCacheDir() {
   return dirSetting();
 }
 
-std::shared_ptr<const FileDetailLevels> readCachedLevels(const QString& modelPath, const MeshFile& file) {
-  const Stamp stamp = stampOf(modelPath);
-  const QByteArray& key = stamp.key;
-  if (key.isEmpty()) return nullptr;
-  QFile f(cachePath(key));
-  if (!f.open(QIODevice::ReadOnly)) return nullptr;
-  const QByteArray bytes = f.readAll();
-  f.close();
+namespace {
+
+enum class Kind { kept, bundled };
+
+// The levels in a levels file made from the model file `stamp` describes; nothing when
+// they were made from another model file or otherwise. `damaged` is set when the file is
+// not whole.
+std::shared_ptr<const FileDetailLevels> parseLevels(const QByteArray& bytes, const MeshFile& file, const Stamp& stamp,
+                                                    Kind kind, bool& damaged) {
+  damaged = false;
   auto levels = std::make_shared<FileDetailLevels>();
   auto bad = [&] {
-    QFile::remove(cachePath(key));
+    damaged = true;
     return nullptr;
   };
   Reader r(bytes);
   char magic[4];
-  quint32 version = 0, nodes = 0;
+  quint32 version = 0, nodes = 0, recipe = 0, checksum = 0;
   qint64 size = 0, modified = 0;
   for (char& c : magic)
     if (!r.get(c)) return bad();
-  quint32 recipe = 0;
-  if (std::memcmp(magic, kMagic, 4) != 0 || !r.get(version) || version != kVersion || !r.get(recipe) || !r.get(size) ||
-      !r.get(modified))
-    return bad();
+  if (std::memcmp(magic, kMagic, 4) != 0 || !r.get(version)) return bad();
+  if (version != kVersion) return nullptr;  // written by another version
+  if (!r.get(recipe) || !r.get(size) || !r.get(modified) || !r.get(checksum)) return bad();
   if (recipe != detailLevelsRecipe()) return nullptr;  // made otherwise by an earlier version
-  if (size != stamp.size || modified != stamp.modified) return nullptr;  // made from an older model file
+  if (size != stamp.size) return nullptr;               // made from another model file
+  if (kind == Kind::kept ? modified != stamp.modified : checksum != stamp.checksum) return nullptr;
   if (!r.get(nodes) || nodes != file.nodes.size()) return bad();
   levels->resize(nodes);
   for (quint32 n = 0; n < nodes; ++n) {
@@ -145,15 +169,19 @@ std::shared_ptr<const FileDetailLevels> readCachedLevels(const QString& modelPat
   return levels;
 }
 
-void writeCachedLevels(const QString& modelPath, const FileDetailLevels& levels) {
-  const Stamp stamp = stampOf(modelPath);
-  if (stamp.key.isEmpty()) return;
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray serialise(const Stamp& stamp, const FileDetailLevels& levels) {
   QByteArray out;
   out.append(kMagic, 4);
   put(out, kVersion);
   put(out, detailLevelsRecipe());
   put(out, stamp.size);
   put(out, stamp.modified);
+  put(out, stamp.checksum);
   put(out, quint32(levels.size()));
   for (const auto& node : levels) {
     put(out, quint32(node.size()));
@@ -168,11 +196,64 @@ void writeCachedLevels(const QString& modelPath, const FileDetailLevels& levels)
       }
     }
   }
-  QDir().mkpath(detailCacheDir());
-  QSaveFile f(cachePath(stamp.key));
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.write(out);
-  f.commit();
+  return out;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+  return f.commit();
+}
+
+}  // namespace
+
+std::shared_ptr<const FileDetailLevels> readCachedLevels(const QString& modelPath, const MeshFile& file) {
+  Stamp stamp = stampOf(modelPath, false);
+  if (stamp.key.isEmpty()) return nullptr;
+  bool damaged = false;
+  const QString kept = cachePath(stamp.key);
+  if (const QByteArray bytes = readAll(kept); !bytes.isEmpty()) {
+    if (auto levels = parseLevels(bytes, file, stamp, Kind::kept, damaged)) return levels;
+    if (damaged) QFile::remove(kept);
+  }
+  // Made ahead for the bundled models (never removed: it is not ours to remove).
+  const QString bundled = bundledLevelsPath(modelPath);
+  if (bundled.isEmpty()) return nullptr;
+  const QByteArray bytes = readAll(bundled);
+  if (bytes.isEmpty()) return nullptr;
+  stamp.checksum = checksumOf(modelPath);
+  return parseLevels(bytes, file, stamp, Kind::bundled, damaged);
+}
+
+void writeCachedLevels(const QString& modelPath, const FileDetailLevels& levels) {
+  const Stamp stamp = stampOf(modelPath, true);
+  if (!stamp.key.isEmpty()) writeWhole(cachePath(stamp.key), serialise(stamp, levels));
+}
+
+bool writeLevelsFile(const QString& outPath, const QString& modelPath, const FileDetailLevels& levels) {
+  const Stamp stamp = stampOf(modelPath, true);
+  return !stamp.key.isEmpty() && writeWhole(outPath, serialise(stamp, levels));
+}
+
+void setBundledLevelsDir(const QString& dir) {
+  QMutexLocker l(&dirLock());
+  bundledSetting() = dir;
+}
+
+QString bundledLevelsDir() {
+  QMutexLocker l(&dirLock());
+  if (bundledSetting().isEmpty()) {
+    const QString env = qEnvironmentVariable("VELTRISA_LEVELS_DIR");
+    bundledSetting() = env.isEmpty() ? QStringLiteral(VELTRISA_BUILT_LEVELS) : env;
+  }
+  return bundledSetting();
+}
+
+QString bundledLevelsPath(const QString& modelPath) {
+  const QString dir = bundledLevelsDir();
+  if (dir.isEmpty()) return {};
+  return dir + QLatin1Char('/') + QFileInfo(modelPath).fileName() + QStringLiteral(".levels");
 }
 
 }  // namespace veltrisa::render

@@ -3,6 +3,8 @@
 // before has its levels at once.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@ struct DetailCache : ::testing::Test {
   FileDetailLevels made;
   void SetUp() override {
     setDetailCacheDir(dir.filePath(QStringLiteral("levels")));
+    setBundledLevelsDir(dir.filePath(QStringLiteral("ahead")));
     model = dir.filePath(QStringLiteral("arm.glb"));
     ASSERT_TRUE(QFile::copy(paths::assetPath(QStringLiteral("model/upper_limb.glb")), model));
     auto r = readGlbFile(model);
@@ -33,7 +36,10 @@ struct DetailCache : ::testing::Test {
     file = std::get<std::shared_ptr<const MeshFile>>(r);
     made = makeDetailLevels(*file);
   }
-  void TearDown() override { setDetailCacheDir({}); }
+  void TearDown() override {
+    setDetailCacheDir({});
+    setBundledLevelsDir({});
+  }
   QString cacheFile() const {
     const QStringList files = QDir(detailCacheDir()).entryList(QDir::Files);
     return files.size() == 1 ? detailCacheDir() + QLatin1Char('/') + files[0] : QString();
@@ -101,7 +107,7 @@ TEST_F(DetailCache, ADamagedCacheFileIsIgnoredAndRemoved) {
       // A count in the first records that runs past the end of the file.
       [](QByteArray& b) {
         const quint32 huge = 0xfffffff0;
-        std::memcpy(b.data() + 4 + 4 + 4 + 8 + 8 + 4 + 4 + 4 + 8, &huge, 4);
+        std::memcpy(b.data() + 4 + 4 + 4 + 8 + 8 + 4 + 4 + 4 + 4 + 8, &huge, 4);
       },
   };
   for (std::size_t k = 0; k < std::size(damages); ++k) {
@@ -119,6 +125,46 @@ TEST_F(DetailCache, ADamagedCacheFileIsIgnoredAndRemoved) {
     EXPECT_EQ(readCachedLevels(model, *file), nullptr) << k;
     EXPECT_FALSE(QFileInfo::exists(path)) << k;
   }
+}
+
+// Levels made ahead (for the bundled models) are found by the model file's name and serve any
+// copy of that file, whatever its time of change, but no other file of that name. Damaged,
+// they are not used, and not removed: they are not the cache's to remove.
+TEST_F(DetailCache, LevelsMadeAheadServeCopiesOfTheirModelFileOnly) {
+  const QString ahead = bundledLevelsPath(model);
+  ASSERT_TRUE(writeLevelsFile(ahead, model, made));
+  const auto back = readCachedLevels(model, *file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->size(), made.size());
+  EXPECT_TRUE(cacheFile().isEmpty()) << "nothing is kept for levels made ahead";
+  // A copy elsewhere, with another time of change.
+  QDir().mkpath(dir.filePath(QStringLiteral("copy")));
+  const QString copy = dir.filePath(QStringLiteral("copy/arm.glb"));
+  ASSERT_TRUE(QFile::copy(model, copy));
+  {
+    QFile c(copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(c.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+  }
+  EXPECT_NE(readCachedLevels(copy, *file), nullptr);
+  // Another file of that name and size: one byte differs.
+  {
+    QFile c(copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    QByteArray bytes = c.readAll();
+    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
+    c.seek(0);
+    c.write(bytes);
+  }
+  EXPECT_EQ(readCachedLevels(copy, *file), nullptr);
+  // Damaged.
+  {
+    QFile a(ahead);
+    ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+    a.resize(a.size() / 2);
+  }
+  EXPECT_EQ(readCachedLevels(model, *file), nullptr);
+  EXPECT_TRUE(QFileInfo::exists(ahead));
 }
 
 TEST_F(DetailCache, AModelSeenBeforeComesWithItsLevelsAtOnce) {
