@@ -390,14 +390,24 @@ void BM_AppBodyTurn(benchmark::State& state) {
     state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
     state.counters["draws"] = body.viewer->drawCount();
     results["app_turn_ms"] = ms;
-    // The camera comes to rest: time to the full-quality frame on screen.
+    // The camera stops without a word (an animation's last step, a wheel): time to the
+    // full-quality frame on screen, the rest delay included.
     QElapsedTimer rest;
-    const quint64 before = body.viewer->fullQualityFrames();
+    quint64 before = body.viewer->fullQualityFrames();
     rest.start();
     waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
     const double restMs = rest.nsecsElapsed() / 1e6;
     state.counters["rest_to_full_quality_ms"] = restMs;
     results["rest_full_ms"] = restMs;
+    // The same turn let go, as a drag is: the gesture layer settles the camera on release.
+    medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    before = body.viewer->fullQualityFrames();
+    rest.restart();
+    body.viewer->settle();
+    waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
+    const double letGoMs = rest.nsecsElapsed() / 1e6;
+    state.counters["let_go_to_full_quality_ms"] = letGoMs;
+    results["let_go_full_ms"] = letGoMs;
     // A frame at full quality, the camera standing still.
     QElapsedTimer full;
     full.start();
@@ -587,8 +597,8 @@ int main(int argc, char** argv) {
   auto at = [](const char* k) { return results.count(k) ? results.at(k) : 0.0; };
   std::printf("reference: trivial cube %.1f ms a frame, plain four regions %.1f ms a frame (merged into one draw a file: %.1f ms), empty window first frame %.1f ms\n",
               at("cube_turn_ms"), at("plain_turn_ms"), at("plain_merged_turn_ms"), at("empty_start_ms"));
-  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after rest, on screen %.0f ms after opening (the very first start: %.0f ms)\n",
-              at("app_turn_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"));
+  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after a drag is let go (%.0f ms after the last step of a turn that just stops), on screen %.0f ms after opening (the very first start: %.0f ms)\n",
+              at("app_turn_ms"), at("let_go_full_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"));
   std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);
   std::printf("body_start_ratio=%.2f\n", at("empty_start_ms") > 0 ? at("body_start_ms") / at("empty_start_ms") : 0.0);
   std::printf("peak_rss_mib=%.0f\n", at("peak_rss_mib"));

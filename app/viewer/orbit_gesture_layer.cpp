@@ -146,6 +146,10 @@ void OrbitGestureLayer::mouseReleaseEvent(QMouseEvent* e) {
   else if (act != TapAction::none)
     onTap(e->position());
   followLight(true);
+  // A drag let go leaves the camera still: full quality at once, unless the camera is
+  // still being eased somewhere.
+  if (wasDragging)
+    if (auto* c = controller(); c && c->viewer() && !(animator() && animator()->animating())) c->viewer()->settle();
 }
 
 void OrbitGestureLayer::mouseUngrabEvent() {

@@ -215,6 +215,9 @@ class Viewer : public QObject {
   // and one full-quality frame is drawn (fullQualityFrameDrawn). viewState() keeps what
   // was asked for. On by default.
   static constexpr int kRestDelayMs = 120;
+  // The camera is known to have stopped (a drag let go): full quality comes back without
+  // waiting out the rest delay. A camera that moves after all steps down again.
+  void settle();
   void setInteractionQuality(bool on);
   bool interactionQuality() const { return interactionQuality_; }
   bool steppedDown() const { return stepDown_; }

@@ -278,6 +278,11 @@ void Viewer::noteSceneMoved() {
   if (!stepDown_ && motionCostsPasses()) applyStepDown(true);
 }
 
+void Viewer::settle() {
+  // Not at once: a camera step already queued (a gesture's last one) comes first.
+  if (restTimer_ && restTimer_->isActive()) restTimer_->start(0);
+}
+
 void Viewer::cameraRested() {
   if (!active_) return;
   if (moving_) {

@@ -75,6 +75,26 @@ TEST_F(InteractionQuality, TurningStepsDownAndTheRestingCameraGetsItsFullQuality
   EXPECT_TRUE(msaa());
 }
 
+// A camera known to have stopped (a drag let go) gets its full quality without waiting out
+// the rest delay; one that moves after all steps down again.
+TEST_F(InteractionQuality, ASettledCameraGetsFullQualityWithoutTheRestDelay) {
+  fullQuality();
+  const quint64 before = viewer->fullQualityFrames();
+  turn(0.2);
+  ASSERT_TRUE(viewer->steppedDown());
+  viewer->settle();
+  // A few turns of the event loop, far less than the rest delay.
+  for (int i = 0; i < 5 && viewer->steppedDown(); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(viewer->steppedDown());
+  ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() == before + 1; }, 10000));
+  turn(0.3);
+  EXPECT_TRUE(viewer->steppedDown());
+  // Settling a camera at rest does nothing.
+  ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() == before + 2; }, 10000));
+  viewer->settle();
+  EXPECT_FALSE(viewer->steppedDown());
+}
+
 TEST_F(InteractionQuality, ACheapSceneIsLeftAsItIsAndQualityCanBeKeptWhileMoving) {
   // Nothing costly on: moving changes nothing.
   turn(0.3);
