@@ -74,28 +74,30 @@ vec3 skyAt(vec2 uv) {
     vec2 ndc = uv * 2.0 - 1.0;
     return texture(skyMap, ndc.x * skyRight + ndc.y * skyUp + skyForward).rgb;
 }
-// A sample with the background behind what the parts leave of it, graded.
-vec3 shade(vec4 s, vec2 uv) { return grade(s.rgb + skyAt(uv) * (1.0 - clamp(s.a, 0.0, 1.0))); }
+// A sample with the background behind what the parts leave of it, graded. One pixel's sky
+// stands for its neighbours' too: the sky barely changes from one pixel to the next.
+vec3 shade(vec4 s, vec3 sky) { return grade(s.rgb + sky * (1.0 - clamp(s.a, 0.0, 1.0))); }
 void MAIN() {
     vec4 src = texture(INPUT, INPUT_UV);
     if (src.a <= 0.0) {
         FRAGCOLOR = vec4(src.rgb + skyAt(INPUT_UV), backgroundAlpha);
         return;
     }
-    vec3 c = shade(src, INPUT_UV);
-    if (edgeBlend > 0.5) {
-        vec2 px = 1.0 / INPUT_SIZE;
-        vec2 uvN = INPUT_UV + vec2(0.0, px.y), uvS = INPUT_UV - vec2(0.0, px.y);
-        vec2 uvE = INPUT_UV + vec2(px.x, 0.0), uvW = INPUT_UV - vec2(px.x, 0.0);
-        vec3 n = shade(texture(INPUT, uvN), uvN);
-        vec3 s = shade(texture(INPUT, uvS), uvS);
-        vec3 e = shade(texture(INPUT, uvE), uvE);
-        vec3 w = shade(texture(INPUT, uvW), uvW);
-        vec3 luma = vec3(0.299, 0.587, 0.114);
-        float lc = dot(c, luma);
-        float range = max(max(abs(dot(n, luma) - lc), abs(dot(s, luma) - lc)), max(abs(dot(e, luma) - lc), abs(dot(w, luma) - lc)));
-        float k = smoothstep(0.05, 0.25, range) * 0.5;
-        c = mix(c, (n + s + e + w) * 0.25, k);
+    if (edgeBlend < 0.5) {
+        FRAGCOLOR = vec4(encode(shade(src, src.a < 1.0 ? skyAt(INPUT_UV) : vec3(0.0))), max(backgroundAlpha, min(src.a, 1.0)));
+        return;
     }
+    vec2 px = 1.0 / INPUT_SIZE;
+    vec4 sn = texture(INPUT, INPUT_UV + vec2(0.0, px.y)), ss = texture(INPUT, INPUT_UV - vec2(0.0, px.y));
+    vec4 se = texture(INPUT, INPUT_UV + vec2(px.x, 0.0)), sw = texture(INPUT, INPUT_UV - vec2(px.x, 0.0));
+    // Looked up only where some of the five samples are not all parts.
+    vec3 sky = min(min(src.a, min(sn.a, ss.a)), min(se.a, sw.a)) < 1.0 ? skyAt(INPUT_UV) : vec3(0.0);
+    vec3 c = shade(src, sky);
+    vec3 n = shade(sn, sky), s = shade(ss, sky), e = shade(se, sky), w = shade(sw, sky);
+    vec3 luma = vec3(0.299, 0.587, 0.114);
+    float lc = dot(c, luma);
+    float range = max(max(abs(dot(n, luma) - lc), abs(dot(s, luma) - lc)), max(abs(dot(e, luma) - lc), abs(dot(w, luma) - lc)));
+    float k = smoothstep(0.05, 0.25, range) * 0.5;
+    c = mix(c, (n + s + e + w) * 0.25, k);
     FRAGCOLOR = vec4(encode(c), max(backgroundAlpha, min(src.a, 1.0)));
 }
