@@ -29,6 +29,9 @@ OrbitHooks OrbitHooks::forViewer(render::Viewer* viewer) {
     if (!v) return std::nullopt;
     return v->projectionMatrix();
   };
+  h.settled = [v] {
+    if (v) v->settle();
+  };
   return h;
 }
 
@@ -153,6 +156,7 @@ QFuture<void> OrbitAnimator::animateTo(const OrbitPose& target, int durationMs) 
     setPose(target_);
     markDirty();
     promise->finish();
+    if (!disposed_ && hooks_.settled) hooks_.settled();  // there at once, and still
     return f;
   }
   pending_ = promise;
@@ -170,7 +174,9 @@ void OrbitAnimator::step() {
   const double t = double(now() - startedUs_) / double(durationUs_);
   setPose(lerpPose(start_, target_, easeInOutCubic(t)));
   markDirty();
-  if (t >= 1) finish();
+  if (t < 1) return;
+  finish();
+  if (hooks_.settled) hooks_.settled();
 }
 
 void OrbitAnimator::stop() {

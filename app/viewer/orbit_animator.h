@@ -31,6 +31,8 @@ struct OrbitHooks {
   // The world point under a screen point (logical pixels), answered later or never.
   std::function<void(QPointF, std::function<void(std::optional<render::Vec3>)>)> pivotLookup;
   std::function<void()> onChange;
+  // An eased move reached its end: the camera stands still (full quality without waiting).
+  std::function<void()> settled;
   // Microseconds of a monotonic clock; tests pass their own.
   std::function<qint64()> nowUs;
   static OrbitHooks forViewer(render::Viewer* viewer);

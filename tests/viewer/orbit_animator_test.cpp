@@ -22,7 +22,7 @@ struct AnimatorFixture : ::testing::Test {
   std::vector<std::pair<Vec3, Vec3>> placed;
   std::vector<std::function<void(bool)>> waiting;  // placements not answered yet
   bool answerAtOnce = true;
-  int changes = 0;
+  int changes = 0, settled = 0;
   std::unique_ptr<OrbitAnimator> a;
   void SetUp() override {
     RenderIdleController::instance().resetForTesting();
@@ -38,6 +38,7 @@ struct AnimatorFixture : ::testing::Test {
         waiting.push_back(done);
     };
     h.onChange = [this] { ++changes; };
+    h.settled = [this] { ++settled; };
     a = std::make_unique<OrbitAnimator>(&focus, Vec3{-0.33, -0.86, -0.13}, Vec3{0.33, 0.86, 0.14}, 0.35, 5, h);
     a->setPose({{0, 0, 0}, 0, 0, 2.5});
   }
@@ -54,9 +55,11 @@ TEST_F(AnimatorFixture, AnEasedMoveStepsOnTheClockAndEndsOnTheClampedTarget) {
   EXPECT_NEAR(a->azimuth(), 0.5, 1e-9);
   EXPECT_NEAR(a->radius(), 2.5 * std::pow(5 / 2.5, 0.5), 1e-9);
   EXPECT_FALSE(f.isFinished());
+  EXPECT_EQ(settled, 0);
   clockUs += 175'000;
   a->stepForTesting();
   EXPECT_TRUE(f.isFinished());
+  EXPECT_EQ(settled, 1) << "a move that reaches its end settles the camera";
   EXPECT_FALSE(a->animating());
   EXPECT_EQ(RenderIdleController::instance().holdCount(), 0);
   const OrbitPose p = a->pose();
@@ -76,6 +79,7 @@ TEST_F(AnimatorFixture, MovesTakeTheShorterArcAndASecondMoveEndsTheFirst) {
   auto second = a->animateTo({{0, 0, 0}, mid, 0, 2}, 0);  // zero duration: at once
   EXPECT_TRUE(first.isFinished());
   EXPECT_TRUE(second.isFinished());
+  EXPECT_EQ(settled, 1) << "the move cut short does not settle; the one made at once does";
   a->setPose({{0, 0, 0}, 3.0, 0, 2});
   a->animateTo({{0, 0, 0}, -3.0, 0, 2});
   clockUs += 400'000;
