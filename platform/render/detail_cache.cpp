@@ -227,7 +227,9 @@ std::shared_ptr<const FileDetailLevels> readCachedLevels(const QString& modelPat
 }
 
 void writeCachedLevels(const QString& modelPath, const FileDetailLevels& levels) {
-  const Stamp stamp = stampOf(modelPath, true);
+  // A kept file is matched by time of change: no need to read the model file again for its
+  // checksum.
+  const Stamp stamp = stampOf(modelPath, false);
   if (!stamp.key.isEmpty()) writeWhole(cachePath(stamp.key), serialise(stamp, levels));
 }
 
