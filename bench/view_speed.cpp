@@ -372,6 +372,16 @@ struct AppBody {
     turnCamera([this](render::Vec3 e) { look(e); }, i);
     turningTriangles = viewer->drawnTriangles();
   }
+  // Milliseconds from now to the full-quality frame on screen; `letGo`: the camera is settled
+  // at once, as the gesture layer does when a drag is let go.
+  double msToFullQuality(bool letGo) {
+    QElapsedTimer t;
+    const quint64 before = viewer->fullQualityFrames();
+    t.start();
+    if (letGo) viewer->settle();
+    waitUntil([&] { return viewer->fullQualityFrames() > before; }, 30000);
+    return t.nsecsElapsed() / 1e6;
+  }
   qint64 fullTriangles = 0, turningTriangles = 0;
   double onScreenMs = 0;
   Window w{"import QtQuick\nItem {}\n"};
@@ -390,22 +400,14 @@ void BM_AppBodyTurn(benchmark::State& state) {
     state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
     state.counters["draws"] = body.viewer->drawCount();
     results["app_turn_ms"] = ms;
-    // The camera stops without a word (an animation's last step, a wheel): time to the
-    // full-quality frame on screen, the rest delay included.
-    QElapsedTimer rest;
-    quint64 before = body.viewer->fullQualityFrames();
-    rest.start();
-    waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
-    const double restMs = rest.nsecsElapsed() / 1e6;
+    // The camera stops without a word (a wheel, steps with no end given): the rest delay
+    // included.
+    const double restMs = body.msToFullQuality(false);
     state.counters["rest_to_full_quality_ms"] = restMs;
     results["rest_full_ms"] = restMs;
-    // The same turn let go, as a drag is: the gesture layer settles the camera on release.
+    // The same turn let go, as a drag is.
     medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
-    before = body.viewer->fullQualityFrames();
-    rest.restart();
-    body.viewer->settle();
-    waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
-    const double letGoMs = rest.nsecsElapsed() / 1e6;
+    const double letGoMs = body.msToFullQuality(true);
     state.counters["let_go_to_full_quality_ms"] = letGoMs;
     results["let_go_full_ms"] = letGoMs;
     // A frame at full quality, the camera standing still.
@@ -430,17 +432,13 @@ void BM_AppBodyTurn(benchmark::State& state) {
   }
 }
 
-// The same on the light background: a solid one, where the grading pass needs no depth.
+// The same on the light background: a solid one, with no sky for the grading pass to draw.
 void BM_AppBodyTurnLightBackground(benchmark::State& state) {
   ViewerBackgroundStore::instance().setDark(false);
   for (auto _ : state) {
     AppBody body;
     state.counters["median_frame_ms"] = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
-    QElapsedTimer rest;
-    const quint64 before = body.viewer->fullQualityFrames();
-    rest.start();
-    waitUntil([&] { return body.viewer->fullQualityFrames() > before; }, 30000);
-    state.counters["rest_to_full_quality_ms"] = rest.nsecsElapsed() / 1e6;
+    state.counters["rest_to_full_quality_ms"] = body.msToFullQuality(false);
   }
   ViewerBackgroundStore::instance().setDark(true);
 }
