@@ -41,7 +41,7 @@ DetailLevel compact(const MeshPrimitive& full, std::vector<quint32> indices, dou
 
 quint32 detailLevelsRecipe() {
   // Bumped by hand when the way of simplifying changes; the numbers below change it by themselves.
-  quint32 h = 2;
+  quint32 h = 3;
   auto mix = [&h](double v) { h = h * 31u + quint32(std::lround(v * 10000)); };
   for (const LevelAim& aim : kAims) {
     mix(aim.ratio);
@@ -70,10 +70,24 @@ std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full) {
     if (target >= previous.size()) break;
     std::vector<quint32> out(previous.size());
     float stepError = 0;
-    const std::size_t count = meshopt_simplify(out.data(), previous.data(), previous.size(), full.vertices.data(), n,
-                                               stride, target, aim.relativeError, 0, &stepError);
+    std::size_t count = meshopt_simplify(out.data(), previous.data(), previous.size(), full.vertices.data(), n, stride,
+                                         target, aim.relativeError, 0, &stepError);
     // A level that keeps more than two thirds of the one before it is not worth a switch.
-    if (count == 0 || count * 3 > previous.size() * 2) break;
+    // Thin sheets and strips in many pieces (most of their vertices on an open edge) barely
+    // thin out by collapsing edges: for them the vertices are merged on a grid instead,
+    // within the same bound on the deviation.
+    if (count * 3 > previous.size() * 2) {
+      float gridError = 0;
+      const std::size_t merged = meshopt_simplifySloppy(out.data(), previous.data(), previous.size(), full.vertices.data(),
+                                                        n, stride, target, aim.relativeError, &gridError);
+      if (merged > 0 && merged < count) {
+        count = merged;
+        stepError = gridError;
+      }
+    }
+    if (count == 0) break;
+    // Not worth a switch yet: the next aim allows a larger deviation.
+    if (count * 3 > previous.size() * 2) continue;
     out.resize(count);
     error += double(stepError) * scale;
     levels.push_back(compact(full, out, error));

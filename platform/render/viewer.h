@@ -420,7 +420,11 @@ class Viewer : public QObject {
   quint64 detailSwitches_ = 0;
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;
-  QPointer<QObject> gradingEffect_, gradingSky_;
+  // Puts in the grading pass made for the tone mapper, edge blend and sky in use, with the
+  // grading's values.
+  void chooseGradingPass();
+  std::map<QString, QPointer<QObject>> gradingPasses_;  // by shader
+  QPointer<QObject> gradingEffect_, gradingSky_;  // the pass in use; the sky's cube map
   std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
   QPointer<QObject> probeTexture_, skyTexture_;
 };

@@ -149,18 +149,16 @@ void Viewer::applyBackground() {
   setEnv("clearColor", clear);
   setEnum(e, "backgroundMode", "Color");
   if (state_.sky && gradingSky_) gradingSky_->setProperty("source", QUrl::fromLocalFile(localPathOf(state_.skyPath)));
-  gradingEffect_->setProperty("backgroundAlpha", state_.sky ? 1.0 : c.w());
-  gradingEffect_->setProperty("skyShown", state_.sky ? 1 : 0);
-  skyAimedAt_.reset();
-  aimSky();
+  chooseGradingPass();  // with the sky or without
 }
 
 void Viewer::releaseGradingSky() {
   // The pass lets go of its cube map before either goes: a texture input whose texture is
   // deleted while the input itself is being deleted writes to freed memory.
-  if (gradingEffect_)
-    if (QObject* input = qvariant_cast<QObject*>(gradingEffect_->property("skyMap")))
-      input->setProperty("texture", QVariant::fromValue<QObject*>(nullptr));
+  for (auto& [shader, pass] : gradingPasses_)
+    if (pass)
+      if (QObject* input = qvariant_cast<QObject*>(pass->property("skyMap")))
+        input->setProperty("texture", QVariant::fromValue<QObject*>(nullptr));
   delete gradingSky_.data();
 }
 
@@ -216,40 +214,60 @@ void Viewer::setColorGrading(std::optional<ColorGrading> grading) {
 void Viewer::rebuildEffects() {
   QObject* e = env();
   if (!e) return;
-  QQmlListReference effects(e, "effects");
   if (!state_.grading) {
-    effects.clear();
+    QQmlListReference(e, "effects").clear();
     setEnum(env(), "tonemapMode", "TonemapModeLinear");  // sRGB encoding only
     applyBackground();
     return;
   }
-  if (!gradingEffect_) {
-    gradingEffect_ = makeFromFile(QUrl(QStringLiteral("qrc:/veltrisa/render/qml/GradingEffect.qml")), e, false);
-    if (!gradingEffect_) return;
-    // The pass's sky input holds a cube map from the start, so that it is built as one.
-    gradingSky_ = make(QStringLiteral("CubeMapTexture"), gradingEffect_);
-    if (QObject* input = qvariant_cast<QObject*>(gradingEffect_->property("skyMap")))
+  if (!gradingSky_) gradingSky_ = make(QStringLiteral("CubeMapTexture"), e);
+  setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
+  chooseGradingPass();
+  applyBackground();
+}
+
+void Viewer::chooseGradingPass() {
+  QObject* e = env();
+  if (!e || !state_.grading) return;
+  int tone = 0;
+  switch (state_.grading->toneMapper) {
+    case ToneMapper::agx: tone = 0; break;
+    case ToneMapper::aces: tone = 1; break;
+    case ToneMapper::acesLegacy: tone = 2; break;
+    case ToneMapper::filmic: tone = 3; break;
+    case ToneMapper::pbrNeutral: tone = 4; break;
+    case ToneMapper::linear: tone = 5; break;
+  }
+  // The edge blend grades five samples a pixel: it waits while the camera moves.
+  const bool edge = state_.aa.fxaa && !stepDown_;
+  const QString shader = QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2%3.frag")
+                             .arg(tone)
+                             .arg(edge ? 1 : 0)
+                             .arg(state_.sky ? 1 : 0);
+  // A pass is built once with its shader, so each shader has a pass of its own; the passes
+  // made stay, and going back to one costs nothing.
+  QPointer<QObject>& pass = gradingPasses_[shader];
+  if (!pass) {
+    pass = makeFromFile(QUrl(QStringLiteral("qrc:/veltrisa/render/qml/GradingEffect.qml")), e, false);
+    if (!pass) return;
+    pass->setProperty("shaderUrl", QUrl(shader));
+    // Its sky input holds the cube map from the start, so that it is built as one.
+    if (QObject* input = qvariant_cast<QObject*>(pass->property("skyMap")))
       input->setProperty("texture", QVariant::fromValue(gradingSky_.data()));
   }
-  if (effects.count() == 0) effects.append(gradingEffect_);  // again after grading was off
   const ColorGrading& g = *state_.grading;
-  gradingEffect_->setProperty("exposure", g.exposure);
-  gradingEffect_->setProperty("contrast", g.contrast);
-  gradingEffect_->setProperty("saturation", g.saturation);
-  int tm = 0;
-  switch (g.toneMapper) {
-    case ToneMapper::agx: tm = 0; break;
-    case ToneMapper::aces: tm = 1; break;
-    case ToneMapper::acesLegacy: tm = 2; break;
-    case ToneMapper::filmic: tm = 3; break;
-    case ToneMapper::pbrNeutral: tm = 4; break;
-    case ToneMapper::linear: tm = 5; break;
+  pass->setProperty("exposure", g.exposure);
+  pass->setProperty("contrast", g.contrast);
+  pass->setProperty("saturation", g.saturation);
+  pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
+  QQmlListReference effects(e, "effects");
+  if (gradingEffect_ != pass || effects.count() != 1) {  // again after grading was off, too
+    effects.clear();
+    effects.append(pass);
+    gradingEffect_ = pass;
+    skyAimedAt_.reset();
   }
-  gradingEffect_->setProperty("toneMapper", tm);
-  // The edge blend grades five samples a pixel: it waits while the camera moves.
-  gradingEffect_->setProperty("edgeBlend", state_.aa.fxaa && !stepDown_ ? 1.0 : 0.0);
-  setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
-  applyBackground();
+  aimSky();
 }
 
 // --- interaction quality ---

@@ -68,6 +68,32 @@ TEST(DetailLevels, EachLevelIsASmallerCompactMeshWithAGrowingError) {
   EXPECT_TRUE(makeDetailLevels(broken).empty());
 }
 
+// A mesh whose triangles share no vertex (each corner its own, as a model written with flat
+// normals is): collapsing edges gets nowhere on it, so its levels merge vertices on a grid.
+// It still gets coarser levels, made of its own vertices and within the bound on the error.
+TEST(DetailLevels, AMeshOfLooseTrianglesStillGetsCoarserLevels) {
+  const MeshPrimitive welded = sphere(60, 0.1);
+  MeshPrimitive loose = welded;
+  loose.vertices.clear();
+  loose.indices.clear();
+  for (quint32 i : welded.indices) {
+    loose.indices.push_back(quint32(loose.vertexCount()));
+    loose.vertices.insert(loose.vertices.end(), welded.vertices.begin() + std::ptrdiff_t(i) * 6,
+                          welded.vertices.begin() + std::ptrdiff_t(i + 1) * 6);
+  }
+  const auto levels = makeDetailLevels(loose);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_LT(levels.back().mesh.indices.size() * 4, loose.indices.size());
+  for (const DetailLevel& l : levels) {
+    EXPECT_GT(l.mesh.indices.size(), 0u);
+    EXPECT_LT(l.worldError, 0.1 * 0.2);
+    for (int v = 0; v < l.mesh.vertexCount(); ++v) {
+      const float* x = &l.mesh.vertices[std::size_t(v) * 6];
+      EXPECT_NEAR(std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]), 0.1, 1e-5);
+    }
+  }
+}
+
 TEST(DetailLevels, TheLevelFollowsTheErrorOnScreen) {
   const std::vector<double> errors{0.001, 0.004};  // metres
   const double fov = 0.785398, h = 800;

@@ -95,6 +95,32 @@ TEST_F(InteractionQuality, ASettledCameraGetsFullQualityWithoutTheRestDelay) {
   EXPECT_FALSE(viewer->steppedDown());
 }
 
+// The full-quality frame after a movement is the frame from before it, pixel for pixel: the
+// grading pass made for moving (without its edge blend) gives way to the one for rest again.
+TEST_F(InteractionQuality, TheFullQualityFrameAfterAMovementLooksAsBeforeIt) {
+  fullQuality();
+  viewer->setAntiAliasing({false, true, false});  // the grading's edge blend alone
+  auto differing = [](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+        n += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 6;
+      }
+    return n;
+  };
+  const QImage before = win->grab();
+  const quint64 frames = viewer->fullQualityFrames();
+  turn(0.3);
+  turn(0);  // back where it was, still moving
+  ASSERT_TRUE(viewer->steppedDown());
+  const QImage moving = win->grab();
+  ASSERT_EQ(moving.size(), before.size());
+  EXPECT_GT(differing(moving, before), 20) << "the box edges are blended at rest only";
+  ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() > frames; }, 10000));
+  EXPECT_EQ(differing(win->grab(), before), 0);
+}
+
 TEST_F(InteractionQuality, ACheapSceneIsLeftAsItIsAndQualityCanBeKeptWhileMoving) {
   // Nothing costly on: moving changes nothing.
   turn(0.3);

@@ -205,6 +205,42 @@ TEST_F(ViewerFixture, UnderGradingTheSkyIsTheViewsOwnWhereverTheCameraLooks) {
   EXPECT_NEAR(again.green(), graded.green(), 2);
 }
 
+// Each tone mapper is a pass of its own, with and without the sky and the edge blend: every
+// one of them is built and grades. The middle of a box comes out the same from the four
+// passes of a tone mapper (no sky or edge reaches it), differently from the ungraded view,
+// and differently for each tone mapper.
+TEST_F(ViewerFixture, EveryToneMapperGradesWithAndWithoutTheSkyAndTheEdgeBlend) {
+  load(twoBoxes);
+  const QPoint box(win->window()->width() * 3 / 10, win->window()->height() / 2);
+  auto boxPixel = [&] { return win->grab().pixelColor(box); };
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+  };
+  const QColor plain = boxPixel();
+  const std::vector<ToneMapper> mappers = {ToneMapper::agx,    ToneMapper::aces,       ToneMapper::acesLegacy,
+                                           ToneMapper::filmic, ToneMapper::pbrNeutral, ToneMapper::linear};
+  std::vector<QColor> first(mappers.size());
+  for (const bool sky : {false, true}) {
+    if (sky) viewer->setSkybox(paths::assetPath(QStringLiteral("env/studio_sky.ktx")));
+    for (const bool edge : {false, true}) {
+      viewer->setAntiAliasing({false, edge, false});
+      for (size_t k = 0; k < mappers.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "tone mapper " << k << " sky " << sky << " edge blend " << edge);
+        viewer->setColorGrading(ColorGrading{mappers[k], 1.2, 1.1, 1.1});  // bright enough to tell them apart
+        const QColor c = boxPixel();
+        if (!sky && !edge) {
+          first[k] = c;
+          EXPECT_FALSE(near(c, plain)) << "graded";
+        } else {
+          EXPECT_TRUE(near(c, first[k])) << c.name().toStdString() << " against " << first[k].name().toStdString();
+        }
+      }
+    }
+  }
+  for (size_t a = 0; a < mappers.size(); ++a)
+    for (size_t b = a + 1; b < mappers.size(); ++b) EXPECT_FALSE(near(first[a], first[b])) << a << " and " << b;
+}
+
 // A held view shows its placeholder instead of 3D frames until it is released, or until
 // the longest hold has passed.
 TEST_F(ViewerFixture, HeldFramesShowThePlaceholderUntilReleasedOrTheHoldEnds) {

@@ -6,12 +6,11 @@ Effect {
     property real exposure: 0
     property real contrast: 1
     property real saturation: 1
-    property int toneMapper: 0
-    property real edgeBlend: 0
+    // The shader made for the tone mapper, the edge blend and the sky in use (see grading.frag).
+    property url shaderUrl: "qrc:/veltrisa/render/shaders/grading_000.frag"
     property real backgroundAlpha: 1  // what the background's alpha is on screen
-    // The sky (skyShown 1), drawn by the pass from its cube map along each pixel's ray:
+    // The sky (when there is one), drawn by the pass from its cube map along each pixel's ray:
     // ndc.x * skyRight + ndc.y * skyUp + skyForward.
-    property int skyShown: 0
     property TextureInput skyMap: TextureInput {}
     property vector3d skyRight: Qt.vector3d(1, 0, 0)
     property vector3d skyUp: Qt.vector3d(0, 1, 0)
@@ -19,7 +18,7 @@ Effect {
     passes: Pass {
         shaders: Shader {
             stage: Shader.Fragment
-            shader: "qrc:/veltrisa/render/shaders/grading.frag"
+            shader: shaderUrl
         }
     }
 }

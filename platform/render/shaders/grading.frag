@@ -7,6 +7,11 @@
 // is the clear colour itself; a sky is cleared black and drawn here, looked up along each
 // pixel's ray. Telling the background by the depth at the far plane instead would cost a
 // depth pass of the whole scene in every frame.
+//
+// The build makes one shader of this file for each tone mapper, with and without the edge
+// blend and the sky (TONE_MAPPER, EDGE_BLEND, SKY_SHOWN): a software rasteriser runs both
+// sides of every branch, so a choice left to a uniform would cost every tone mapper, the
+// edge blend and the sky lookup in every pixel.
 vec3 tmAces(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
@@ -52,12 +57,19 @@ vec3 tmAgx(vec3 c) {
 }
 vec3 grade(vec3 c) {
     c *= exp2(exposure);
-    if (toneMapper == 1) c = tmAces(c);
-    else if (toneMapper == 2) c = tmAcesLegacy(c);
-    else if (toneMapper == 3) c = tmFilmic(c);
-    else if (toneMapper == 4) c = tmNeutral(c);
-    else if (toneMapper == 5) c = clamp(c, 0.0, 1.0);
-    else c = tmAgx(c);
+#if TONE_MAPPER == 1
+    c = tmAces(c);
+#elif TONE_MAPPER == 2
+    c = tmAcesLegacy(c);
+#elif TONE_MAPPER == 3
+    c = tmFilmic(c);
+#elif TONE_MAPPER == 4
+    c = tmNeutral(c);
+#elif TONE_MAPPER == 5
+    c = clamp(c, 0.0, 1.0);
+#else
+    c = tmAgx(c);
+#endif
     vec3 lg = log2(max(c, vec3(1e-6)));
     c = exp2((lg - log2(0.18)) * contrast + log2(0.18));
     float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
@@ -70,9 +82,12 @@ vec3 encode(vec3 c) {
 // The sky along the pixel's ray, in the values the view would have drawn it with; none on
 // a solid background, which is in the scene's pixels already.
 vec3 skyAt(vec2 uv) {
-    if (skyShown == 0) return vec3(0.0);
+#if SKY_SHOWN
     vec2 ndc = uv * 2.0 - 1.0;
     return texture(skyMap, ndc.x * skyRight + ndc.y * skyUp + skyForward).rgb;
+#else
+    return vec3(0.0);
+#endif
 }
 // A sample with the background behind what the parts leave of it, graded. One pixel's sky
 // stands for its neighbours' too: the sky barely changes from one pixel to the next.
@@ -83,10 +98,9 @@ void MAIN() {
         FRAGCOLOR = vec4(src.rgb + skyAt(INPUT_UV), backgroundAlpha);
         return;
     }
-    if (edgeBlend < 0.5) {
-        FRAGCOLOR = vec4(encode(shade(src, src.a < 1.0 ? skyAt(INPUT_UV) : vec3(0.0))), max(backgroundAlpha, min(src.a, 1.0)));
-        return;
-    }
+#if !EDGE_BLEND
+    FRAGCOLOR = vec4(encode(shade(src, src.a < 1.0 ? skyAt(INPUT_UV) : vec3(0.0))), max(backgroundAlpha, min(src.a, 1.0)));
+#else
     vec2 px = 1.0 / INPUT_SIZE;
     vec4 sn = texture(INPUT, INPUT_UV + vec2(0.0, px.y)), ss = texture(INPUT, INPUT_UV - vec2(0.0, px.y));
     vec4 se = texture(INPUT, INPUT_UV + vec2(px.x, 0.0)), sw = texture(INPUT, INPUT_UV - vec2(px.x, 0.0));
@@ -100,4 +114,5 @@ void MAIN() {
     float k = smoothstep(0.05, 0.25, range) * 0.5;
     c = mix(c, (n + s + e + w) * 0.25, k);
     FRAGCOLOR = vec4(encode(c), max(backgroundAlpha, min(src.a, 1.0)));
+#endif
 }
