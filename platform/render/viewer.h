@@ -230,7 +230,7 @@ class Viewer : public QObject {
   // kMovingDetailPixels while the camera moves. A part asked for in full detail (a
   // selection) and a part the eye is inside of are always drawn in full. Picking and hit
   // points always use the full meshes.
-  static constexpr double kRestDetailPixels = 0.5;
+  static constexpr double kRestDetailPixels = 1.0;
   static constexpr double kMovingDetailPixels = 6.0;
   void setFullDetail(Entity e, bool on);
   bool fullDetail(Entity e) const;
