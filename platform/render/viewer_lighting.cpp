@@ -136,6 +136,7 @@ void Viewer::applyBackground() {
   // Under the grading pass the background is drawn with alpha 0, so that the pass tells it
   // from the parts by their alpha (see grading.frag); a sky is cleared black and the pass
   // draws it. The view clears with display values; the scene colour is linear.
+  if (state_.grading) chooseGradingPass();  // with the sky or without
   const bool graded = state_.grading && gradingEffect_;
   const QVector4D& c = state_.clearColor;
   const QColor solid = QColor::fromRgbF(float(linearToSrgb(c.x())), float(linearToSrgb(c.y())), float(linearToSrgb(c.z())), c.w());
@@ -149,7 +150,6 @@ void Viewer::applyBackground() {
   setEnv("clearColor", clear);
   setEnum(e, "backgroundMode", "Color");
   if (state_.sky && gradingSky_) gradingSky_->setProperty("source", QUrl::fromLocalFile(localPathOf(state_.skyPath)));
-  chooseGradingPass();  // with the sky or without
 }
 
 void Viewer::releaseGradingSky() {
@@ -222,8 +222,7 @@ void Viewer::rebuildEffects() {
   }
   if (!gradingSky_) gradingSky_ = make(QStringLiteral("CubeMapTexture"), e);
   setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
-  chooseGradingPass();
-  applyBackground();
+  applyBackground();  // and puts in the grading pass
 }
 
 void Viewer::chooseGradingPass() {
