@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/render/gltf_io.h"
+#include "platform/render/grading.h"
 #include "platform/render/merged_draws.h"
 #include "platform/render/material.h"
 #include "platform/render/math3d.h"
@@ -88,12 +89,6 @@ struct AntiAliasing {
   bool msaa = false, fxaa = false, taa = false;
 };
 
-enum class ToneMapper { agx, aces, acesLegacy, filmic, pbrNeutral, linear };
-struct ColorGrading {
-  ToneMapper toneMapper = ToneMapper::agx;
-  double exposure = 0, contrast = 1, saturation = 1;
-  friend bool operator==(const ColorGrading&, const ColorGrading&) = default;
-};
 
 // What a viewer reports of its state (tests and logs read it).
 struct ViewState {
@@ -420,11 +415,14 @@ class Viewer : public QObject {
   quint64 detailSwitches_ = 0;
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;
-  // Puts in the grading pass made for the tone mapper, edge blend and sky in use, with the
-  // grading's values.
+  // Puts in the grading pass made for the edge blend and sky in use, with the grading's
+  // table.
   void chooseGradingPass();
   std::map<QString, QPointer<QObject>> gradingPasses_;  // by shader
   QPointer<QObject> gradingEffect_, gradingSky_;  // the pass in use; the sky's cube map
+  // The grading table (see grading.h) and the grading it was made for.
+  QByteArray gradingTableBytes_;
+  std::optional<ColorGrading> gradingTableFor_;
   std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
   QPointer<QObject> probeTexture_, skyTexture_;
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QQmlListReference>
 #include <QQuick3DObject>
+#include <QQuick3DTextureData>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -228,21 +229,14 @@ void Viewer::rebuildEffects() {
 void Viewer::chooseGradingPass() {
   QObject* e = env();
   if (!e || !state_.grading) return;
-  int tone = 0;
-  switch (state_.grading->toneMapper) {
-    case ToneMapper::agx: tone = 0; break;
-    case ToneMapper::aces: tone = 1; break;
-    case ToneMapper::acesLegacy: tone = 2; break;
-    case ToneMapper::filmic: tone = 3; break;
-    case ToneMapper::pbrNeutral: tone = 4; break;
-    case ToneMapper::linear: tone = 5; break;
-  }
   // The edge blend grades five samples a pixel: it waits while the camera moves.
   const bool edge = state_.aa.fxaa && !stepDown_;
-  const QString shader = QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2%3.frag")
-                             .arg(tone)
-                             .arg(edge ? 1 : 0)
-                             .arg(state_.sky ? 1 : 0);
+  const QString shader =
+      QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag").arg(edge ? 1 : 0).arg(state_.sky ? 1 : 0);
+  if (gradingTableFor_ != state_.grading) {
+    gradingTableBytes_ = gradingTable(*state_.grading);
+    gradingTableFor_ = state_.grading;
+  }
   // A pass is built once with its shader, so each shader has a pass of its own; the passes
   // made stay, and going back to one costs nothing.
   QPointer<QObject>& pass = gradingPasses_[shader];
@@ -254,10 +248,19 @@ void Viewer::chooseGradingPass() {
     if (QObject* input = qvariant_cast<QObject*>(pass->property("skyMap")))
       input->setProperty("texture", QVariant::fromValue(gradingSky_.data()));
   }
-  const ColorGrading& g = *state_.grading;
-  pass->setProperty("exposure", g.exposure);
-  pass->setProperty("contrast", g.contrast);
-  pass->setProperty("saturation", g.saturation);
+  // The pass's own table texture holds the table made for the grading in use.
+  if (QObject* texture = qvariant_cast<QObject*>(pass->property("tableTexture"))) {
+    auto* data = qvariant_cast<QQuick3DTextureData*>(texture->property("textureData"));
+    if (!data) {
+      data = new QQuick3DTextureData();
+      data->setParent(texture);
+      data->setFormat(QQuick3DTextureData::RGBA8);
+      data->setSize(QSize(kGradingTableSize * kGradingTableSize, kGradingTableSize));
+      texture->setProperty("textureData", QVariant::fromValue(data));
+    }
+    // Shared bytes: the same table costs nothing more in a second pass.
+    if (data->textureData().constData() != gradingTableBytes_.constData()) data->setTextureData(gradingTableBytes_);
+  }
   pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
   QQmlListReference effects(e, "effects");
   if (gradingEffect_ != pass || effects.count() != 1) {  // again after grading was off, too

@@ -241,6 +241,26 @@ TEST_F(ViewerFixture, EveryToneMapperGradesWithAndWithoutTheSkyAndTheEdgeBlend) 
     for (size_t b = a + 1; b < mappers.size(); ++b) EXPECT_FALSE(near(first[a], first[b])) << a << " and " << b;
 }
 
+// The neutral grade (the linear mapper, no exposure, contrast or saturation) looks the
+// scene up in the grading table and gives back what the view draws without a grading pass:
+// the table's layout and the shader's lookup agree.
+TEST_F(ViewerFixture, TheNeutralGradeDrawsTheUngradedPicture) {
+  load(twoBoxes);
+  const QImage plain = win->grab();
+  viewer->setColorGrading(ColorGrading{ToneMapper::linear, 0, 1, 1});
+  const QImage graded = win->grab();
+  ASSERT_EQ(plain.size(), graded.size());
+  int worst = 0, parts = 0;
+  for (int y = 0; y < plain.height(); y += 7)
+    for (int x = 0; x < plain.width(); x += 7) {
+      const QColor a = plain.pixelColor(x, y), b = graded.pixelColor(x, y);
+      if (a != plain.pixelColor(0, 0)) ++parts;  // not the background
+      worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    }
+  EXPECT_GT(parts, 50) << "the boxes are in the picture";
+  EXPECT_LE(worst, 3);
+}
+
 // A held view shows its placeholder instead of 3D frames until it is released, or until
 // the longest hold has passed.
 TEST_F(ViewerFixture, HeldFramesShowThePlaceholderUntilReleasedOrTheHoldEnds) {

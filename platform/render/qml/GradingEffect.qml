@@ -3,11 +3,8 @@ import QtQuick3D
 
 // The grading pass of the quality path (see grading.frag); the viewer sets its values.
 Effect {
-    property real exposure: 0
-    property real contrast: 1
-    property real saturation: 1
-    // The shader made for the tone mapper, the edge blend and the sky in use (see grading.frag).
-    property url shaderUrl: "qrc:/veltrisa/render/shaders/grading_000.frag"
+    // The shader made for the edge blend and the sky in use (see grading.frag).
+    property url shaderUrl: "qrc:/veltrisa/render/shaders/grading_00.frag"
     property real backgroundAlpha: 1  // what the background's alpha is on screen
     // The sky (when there is one), drawn by the pass from its cube map along each pixel's ray:
     // ndc.x * skyRight + ndc.y * skyUp + skyForward.
@@ -15,6 +12,16 @@ Effect {
     property vector3d skyRight: Qt.vector3d(1, 0, 0)
     property vector3d skyUp: Qt.vector3d(0, 1, 0)
     property vector3d skyForward: Qt.vector3d(0, 0, -1)
+    // The grade, looked up: the table the viewer makes for the grading in use. The texture
+    // belongs to the pass itself, so that it goes only after the pass has let go of it.
+    property Texture tableTexture: Texture {  // linear between entries, clamped, no mipmaps
+        minFilter: Texture.Linear
+        magFilter: Texture.Linear
+        mipFilter: Texture.None
+        tilingModeHorizontal: Texture.ClampToEdge
+        tilingModeVertical: Texture.ClampToEdge
+    }
+    property TextureInput gradingTable: TextureInput { texture: tableTexture }
     passes: Pass {
         shaders: Shader {
             stage: Shader.Fragment

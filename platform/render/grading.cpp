@@ -1,0 +1,138 @@
+#include "platform/render/grading.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace veltrisa::render {
+
+namespace {
+
+using std::clamp;
+using std::exp2;
+using std::log2;
+using std::max;
+using std::pow;
+
+Rgb each(Rgb c, float (*f)(float)) { return {f(c[0]), f(c[1]), f(c[2])}; }
+float luminance(Rgb c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
+// A 3×3 matrix given by columns, times a column vector.
+Rgb times(const float (&m)[9], Rgb c) {
+  return {m[0] * c[0] + m[3] * c[1] + m[6] * c[2], m[1] * c[0] + m[4] * c[1] + m[7] * c[2],
+          m[2] * c[0] + m[5] * c[1] + m[8] * c[2]};
+}
+
+float aces(float x) { return clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f); }
+float acesLegacy(float x) { return aces(x * 0.6f); }
+float filmic(float x) {
+  x = max(0.0f, x - 0.004f);
+  return pow((x * (6.2f * x + 0.5f)) / (x * (6.2f * x + 1.7f) + 0.06f), 2.2f);
+}
+float clipped(float x) { return clamp(x, 0.0f, 1.0f); }
+
+Rgb neutral(Rgb c) {
+  const float x = std::min({c[0], c[1], c[2]});
+  const float offset = x < 0.08f ? x - 6.25f * x * x : 0.04f;
+  for (float& v : c) v -= offset;
+  const float peak = std::max({c[0], c[1], c[2]});
+  if (peak < 0.8f) return c;
+  const float d = 0.15f;
+  const float newPeak = 1.0f - d * d / (peak + d - 0.8f);
+  const float g = 1.0f - 1.0f / (0.15f * (peak - newPeak) + 1.0f);
+  for (float& v : c) v = v * newPeak / peak * (1 - g) + newPeak * g;
+  return c;
+}
+
+float agxCurve(float x) {
+  const float x2 = x * x, x4 = x2 * x2;
+  return 15.5f * x4 * x2 - 40.14f * x4 * x + 31.96f * x4 - 6.868f * x2 * x + 0.4298f * x2 + 0.1191f * x - 0.00232f;
+}
+
+Rgb agx(Rgb c) {
+  static const float inset[9] = {0.842479062253094f, 0.0423282422610123f, 0.0423756549057051f,
+                                 0.0784335999999992f, 0.878468636469772f,  0.0784336f,
+                                 0.0792237451477643f, 0.0791661274605434f, 0.879142973793104f};
+  static const float outset[9] = {1.19687900512017f,   -0.0528968517574562f, -0.0529716355144438f,
+                                  -0.0980208811401368f, 1.15190312990417f,   -0.0980434501171241f,
+                                  -0.0990297440797205f, -0.0989611768448433f, 1.15107367264116f};
+  c = times(inset, each(c, [](float v) { return max(v, 1e-10f); }));
+  c = each(c, [](float v) { return (clamp(log2(v), -12.47393f, 4.026069f) + 12.47393f) / 16.49999f; });
+  c = each(c, agxCurve);
+  // the punchy look: a little more saturation and contrast
+  const float l = luminance(c);
+  for (float& v : c) v = l + 1.4f * (pow(max(v, 0.0f), 1.35f) - l);
+  c = times(outset, c);
+  return each(c, [](float v) { return pow(max(v, 0.0f), 2.2f); });
+}
+
+float encode(float c) { return c < 0.0031308f ? c * 12.92f : 1.055f * pow(c, 1.0f / 2.4f) - 0.055f; }
+
+// The input of a table entry: the inverse of the shaping.
+float unshape(float u) {
+  const float t = u * u;
+  return t >= 1.0f ? 1e6f : kGradingTableKnee * t / (1.0f - t);
+}
+
+}  // namespace
+
+Rgb gradeColour(Rgb c, const ColorGrading& g) {
+  const float gain = float(exp2(g.exposure));
+  for (float& v : c) v = max(v, 0.0f) * gain;
+  switch (g.toneMapper) {
+    case ToneMapper::agx: c = agx(c); break;
+    case ToneMapper::aces: c = each(c, aces); break;
+    case ToneMapper::acesLegacy: c = each(c, acesLegacy); break;
+    case ToneMapper::filmic: c = each(c, filmic); break;
+    case ToneMapper::pbrNeutral: c = neutral(c); break;
+    case ToneMapper::linear: c = each(c, clipped); break;
+  }
+  // Contrast around middle grey, in stops.
+  const float grey = log2(0.18f), contrast = float(g.contrast);
+  for (float& v : c) v = exp2((log2(max(v, 1e-6f)) - grey) * contrast + grey);
+  const float l = luminance(c), saturation = float(g.saturation);
+  for (float& v : c) v = encode(clamp(l + (v - l) * saturation, 0.0f, 1.0f));
+  return c;
+}
+
+QByteArray gradingTable(const ColorGrading& grading) {
+  constexpr int n = kGradingTableSize;
+  QByteArray out(n * n * n * 4, Qt::Uninitialized);
+  float inputs[n];
+  for (int i = 0; i < n; ++i) inputs[i] = unshape(float(i) / (n - 1));
+  // A quarter of a million grades: the rows are shared out over the worker threads.
+  std::vector<int> rows(n);
+  std::iota(rows.begin(), rows.end(), 0);
+  auto* texels = reinterpret_cast<unsigned char*>(out.data());
+  QtConcurrent::blockingMap(rows, [&](int g) {
+    unsigned char* p = texels + std::size_t(g) * n * n * 4;
+    for (int b = 0; b < n; ++b)      // slices
+      for (int r = 0; r < n; ++r) {  // within a slice
+        const Rgb c = gradeColour({inputs[r], inputs[g], inputs[b]}, grading);
+        for (float v : c) *p++ = static_cast<unsigned char>(std::lround(clamp(v, 0.0f, 1.0f) * 255.0f));
+        *p++ = 255;
+      }
+  });
+  return out;
+}
+
+Rgb lookUpGradingTable(const QByteArray& table, Rgb c) {
+  constexpr int n = kGradingTableSize;
+  if (table.size() != n * n * n * 4) return {0, 0, 0};
+  const auto* t = reinterpret_cast<const unsigned char*>(table.constData());
+  float u[3];
+  for (int k = 0; k < 3; ++k) u[k] = std::sqrt(max(c[k], 0.0f) / (max(c[k], 0.0f) + kGradingTableKnee)) * (n - 1);
+  auto at = [&](int r, int g, int b, int k) { return t[((g * n + b) * n + r) * 4 + k] / 255.0f; };
+  Rgb out{0, 0, 0};
+  const int r0 = std::min(int(u[0]), n - 2), g0 = std::min(int(u[1]), n - 2), b0 = std::min(int(u[2]), n - 2);
+  const float fr = u[0] - r0, fg = u[1] - g0, fb = u[2] - b0;
+  for (int k = 0; k < 3; ++k)
+    for (int db = 0; db < 2; ++db)
+      for (int dg = 0; dg < 2; ++dg)
+        for (int dr = 0; dr < 2; ++dr)
+          out[k] += (dr ? fr : 1 - fr) * (dg ? fg : 1 - fg) * (db ? fb : 1 - fb) * at(r0 + dr, g0 + dg, b0 + db, k);
+  return out;
+}
+
+}  // namespace veltrisa::render

@@ -1,0 +1,41 @@
+#pragma once
+// Colour grading of the quality path: exposure (in stops), a tone mapper, contrast and
+// saturation, then the sRGB encoding. The grading pass does not work this out per pixel:
+// it looks the graded colour up in a table made here, on the CPU, once per grading (a
+// software rasteriser spent more time on the tone mapper's powers and logarithms than on
+// the rest of the pass).
+//
+// The table is a cube of kGradingTableSize³ entries over the shaped input
+// u = sqrt(c / (c + kGradingTableKnee)) of each linear channel c ≥ 0, which spreads the
+// entries over the darks, where the encoding is steep, and still reaches any brightness.
+// It is laid out as one row of kGradingTableSize slices, one per blue entry: the texel
+// (blue · size + red, green). The shader blends two slices of bilinear lookups.
+#include <QByteArray>
+#include <array>
+
+namespace veltrisa::render {
+
+enum class ToneMapper { agx, aces, acesLegacy, filmic, pbrNeutral, linear };
+struct ColorGrading {
+  ToneMapper toneMapper = ToneMapper::agx;
+  double exposure = 0, contrast = 1, saturation = 1;
+  friend bool operator==(const ColorGrading&, const ColorGrading&) = default;
+};
+
+// Both come from the build, which gives the grading shader the same numbers.
+inline constexpr int kGradingTableSize = VELTRISA_GRADING_TABLE_SIZE;
+inline constexpr float kGradingTableKnee = VELTRISA_GRADING_TABLE_KNEE;
+
+using Rgb = std::array<float, 3>;
+
+// A linear colour graded and encoded as sRGB, each channel in 0..1.
+Rgb gradeColour(Rgb linear, const ColorGrading& grading);
+
+// The table for `grading`: RGBA8 texels, kGradingTableSize² wide and kGradingTableSize high.
+QByteArray gradingTable(const ColorGrading& grading);
+
+// What the grading pass reads from the table for a linear colour (the same shaping and
+// blending as the shader), for tests.
+Rgb lookUpGradingTable(const QByteArray& table, Rgb linear);
+
+}  // namespace veltrisa::render

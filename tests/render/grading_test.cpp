@@ -1,0 +1,58 @@
+// The grading table against the grade it stands for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/grading.h"
+
+using namespace veltrisa::render;
+
+namespace {
+
+float farthest(const Rgb& a, const Rgb& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+}  // namespace
+
+// Within two levels of 255, three for the clipping linear mapper; the neutral mapper bends
+// its highlights in one place (where the brightest channel passes 0.8), which the table's
+// entries round off by up to seven levels in bright highlights.
+TEST(GradingTable, LooksUpWhatEachToneMapperGrades) {
+  // Scene colours as lit parts give them: darks, greys, tissue colours and highlights.
+  const std::vector<Rgb> colours = {{0, 0, 0},          {0.002f, 0.001f, 0.001f}, {0.01f, 0.005f, 0.004f},
+                                    {0.05f, 0.05f, 0.05f}, {0.18f, 0.18f, 0.18f},    {0.5f, 0.08f, 0.06f},
+                                    {0.8f, 0.75f, 0.6f},   {0.6f, 0.35f, 0.3f},      {0.05f, 0.1f, 0.4f},
+                                    {1, 1, 1},             {2.0f, 1.6f, 1.2f},       {4, 4, 4},
+                                    {12, 3, 1}};
+  for (const ToneMapper tm : {ToneMapper::agx, ToneMapper::aces, ToneMapper::acesLegacy, ToneMapper::filmic,
+                              ToneMapper::pbrNeutral, ToneMapper::linear})
+    for (const ColorGrading g : {ColorGrading{tm, 0, 1, 1}, ColorGrading{tm, 0.8, 1.1, 1.1}, ColorGrading{tm, -1, 0.9, 0.8}}) {
+      const QByteArray table = gradingTable(g);
+      ASSERT_EQ(table.size(), kGradingTableSize * kGradingTableSize * kGradingTableSize * 4);
+      for (const Rgb& c : colours) {
+        SCOPED_TRACE(::testing::Message() << "tone mapper " << int(tm) << " exposure " << g.exposure << " colour "
+                                          << c[0] << " " << c[1] << " " << c[2]);
+        const float limit = tm == ToneMapper::pbrNeutral ? 7.0f : tm == ToneMapper::linear ? 3.0f : 2.0f;
+        EXPECT_LE(farthest(lookUpGradingTable(table, c), gradeColour(c, g)) * 255, limit);
+      }
+    }
+}
+
+TEST(GradingTable, TheNeutralGradeIsTheEncodingOfTheClippedColour) {
+  const ColorGrading neutral{ToneMapper::linear, 0, 1, 1};
+  struct Case {
+    Rgb linear, encoded;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0, 0}},
+      {{0.18f, 0.5f, 1}, {0.4614f, 0.7354f, 1}},
+      {{0.002f, 0.0031308f, 4}, {0.02584f, 0.04045f, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_LE(farthest(gradeColour(c.linear, neutral), c.encoded), 1e-3f);
+    EXPECT_LE(farthest(lookUpGradingTable(gradingTable(neutral), c.linear), c.encoded) * 255, 3.0f);
+  }
+  // Exposure in stops: one stop up doubles the linear value.
+  EXPECT_LE(farthest(gradeColour({0.09f, 0.09f, 0.09f}, {ToneMapper::linear, 1, 1, 1}), gradeColour({0.18f, 0.18f, 0.18f}, neutral)),
+            1e-4f);
+}
