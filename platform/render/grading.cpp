@@ -1,5 +1,9 @@
 #include "platform/render/grading.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
@@ -115,6 +119,36 @@ QByteArray gradingTable(const ColorGrading& grading) {
       }
   });
   return out;
+}
+
+QString gradingTableFile(const ColorGrading& grading, const QString& dir) {
+  constexpr int n = kGradingTableSize;
+  // The way tables are made: a new one when this, the size or the knee changes.
+  constexpr int kRecipe = 1;
+  const QByteArray key = QByteArray::number(kRecipe) + ' ' + QByteArray::number(n) + ' ' +
+                         QByteArray::number(double(kGradingTableKnee), 'g', 9) + ' ' +
+                         QByteArray::number(int(grading.toneMapper)) + ' ' + QByteArray::number(grading.exposure, 'g', 17) +
+                         ' ' + QByteArray::number(grading.contrast, 'g', 17) + ' ' +
+                         QByteArray::number(grading.saturation, 'g', 17);
+  const QString path =
+      dir + QStringLiteral("/table-") +
+      QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16)) +
+      QStringLiteral(".ppm");
+  const QByteArray header = "P6\n" + QByteArray::number(n * n) + ' ' + QByteArray::number(n) + "\n255\n";
+  const qint64 size = header.size() + qint64(n) * n * n * 3;
+  if (QFileInfo(path).size() == size) return path;
+  if (!QDir().mkpath(dir)) return {};
+  const QByteArray rgba = gradingTable(grading);
+  QByteArray rgb(qsizetype(n) * n * n * 3, Qt::Uninitialized);
+  for (qsizetype i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(header) != header.size() || f.write(rgb) != rgb.size() || !f.commit())
+    return {};
+  return path;
 }
 
 Rgb lookUpGradingTable(const QByteArray& table, Rgb c) {

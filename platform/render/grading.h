@@ -34,6 +34,11 @@ Rgb gradeColour(Rgb linear, const ColorGrading& grading);
 // The table for `grading`: RGBA8 texels, kGradingTableSize² wide and kGradingTableSize high.
 QByteArray gradingTable(const ColorGrading& grading);
 
+// The table as an image file the grading pass can read (a binary PPM, rows from the top),
+// kept in `dir` under a name made of the grading and the way tables are made, written
+// when it is missing or not of the right size. Empty when it cannot be written.
+QString gradingTableFile(const ColorGrading& grading, const QString& dir);
+
 // What the grading pass reads from the table for a linear colour (the same shaping and
 // blending as the shader), for tests.
 Rgb lookUpGradingTable(const QByteArray& table, Rgb linear);

@@ -420,8 +420,8 @@ class Viewer : public QObject {
   void chooseGradingPass();
   std::map<QString, QPointer<QObject>> gradingPasses_;  // by shader
   QPointer<QObject> gradingEffect_, gradingSky_;  // the pass in use; the sky's cube map
-  // The grading table (see grading.h) and the grading it was made for.
-  QByteArray gradingTableBytes_;
+  // The grading table (see grading.h): its texture and the grading it was made for.
+  QPointer<QObject> gradingTable_;
   std::optional<ColorGrading> gradingTableFor_;
   std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
   QPointer<QObject> probeTexture_, skyTexture_;

@@ -3,12 +3,13 @@
 #include <QColor>
 #include <QQmlListReference>
 #include <QQuick3DObject>
-#include <QQuick3DTextureData>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 #include <QVector3D>
 
+#include "platform/files/paths.h"
+#include "platform/log/log.h"
 #include "platform/render/viewer.h"
 #include "platform/render/viewer_internal.h"
 
@@ -154,13 +155,17 @@ void Viewer::applyBackground() {
 }
 
 void Viewer::releaseGradingSky() {
-  // The pass lets go of its cube map before either goes: a texture input whose texture is
-  // deleted while the input itself is being deleted writes to freed memory.
+  // Just before the view is let go. The passes let go of the sky's cube map and of the
+  // grading table, which stay the environment's and go with the view: a texture input
+  // whose texture is deleted while the input itself is being deleted writes to freed
+  // memory. Neither is deleted here: a pass that has drawn with a texture keeps it on a
+  // list of its own, and lets go of everything on that list when it leaves the scene, with
+  // the view.
   for (auto& [shader, pass] : gradingPasses_)
     if (pass)
-      if (QObject* input = qvariant_cast<QObject*>(pass->property("skyMap")))
-        input->setProperty("texture", QVariant::fromValue<QObject*>(nullptr));
-  delete gradingSky_.data();
+      for (const char* name : {"skyMap", "gradingTable"})
+        if (QObject* input = qvariant_cast<QObject*>(pass->property(name)))
+          input->setProperty("texture", QVariant::fromValue<QObject*>(nullptr));
 }
 
 void Viewer::aimSky() {
@@ -222,6 +227,17 @@ void Viewer::rebuildEffects() {
     return;
   }
   if (!gradingSky_) gradingSky_ = make(QStringLiteral("CubeMapTexture"), e);
+  if (!gradingTable_) {
+    // Linear between entries, clamped at the ends; no mipmaps.
+    if ((gradingTable_ = make(QStringLiteral("Texture"), e))) {
+      setEnum(gradingTable_, "minFilter", "Linear");
+      setEnum(gradingTable_, "magFilter", "Linear");
+      setEnum(gradingTable_, "mipFilter", "None");
+      setEnum(gradingTable_, "tilingModeHorizontal", "ClampToEdge");
+      setEnum(gradingTable_, "tilingModeVertical", "ClampToEdge");
+      gradingTableFor_.reset();
+    }
+  }
   setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
   applyBackground();  // and puts in the grading pass
 }
@@ -233,8 +249,19 @@ void Viewer::chooseGradingPass() {
   const bool edge = state_.aa.fxaa && !stepDown_;
   const QString shader =
       QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag").arg(edge ? 1 : 0).arg(state_.sky ? 1 : 0);
-  if (gradingTableFor_ != state_.grading) {
-    gradingTableBytes_ = gradingTable(*state_.grading);
+  // The grading pass reads its table from a file (it takes textures from files only), kept
+  // with the other caches: a grading seen before costs nothing to set.
+  if (gradingTableFor_ != state_.grading && gradingTable_) {
+    const QString file = gradingTableFile(*state_.grading, paths::appDataDir() + QStringLiteral("/cache/grading"));
+    if (file.isEmpty()) {
+      // Without its table the pass would draw black: the view goes without grading.
+      log::line(QStringLiteral("Renderer"), QStringLiteral("the grading table could not be written; no grading"));
+      QQmlListReference(e, "effects").clear();
+      gradingEffect_ = nullptr;
+      setEnum(e, "tonemapMode", "TonemapModeLinear");
+      return;
+    }
+    gradingTable_->setProperty("source", QUrl::fromLocalFile(file));
     gradingTableFor_ = state_.grading;
   }
   // A pass is built once with its shader, so each shader has a pass of its own; the passes
@@ -247,19 +274,8 @@ void Viewer::chooseGradingPass() {
     // Its sky input holds the cube map from the start, so that it is built as one.
     if (QObject* input = qvariant_cast<QObject*>(pass->property("skyMap")))
       input->setProperty("texture", QVariant::fromValue(gradingSky_.data()));
-  }
-  // The pass's own table texture holds the table made for the grading in use.
-  if (QObject* texture = qvariant_cast<QObject*>(pass->property("tableTexture"))) {
-    auto* data = qvariant_cast<QQuick3DTextureData*>(texture->property("textureData"));
-    if (!data) {
-      data = new QQuick3DTextureData();
-      data->setParent(texture);
-      data->setFormat(QQuick3DTextureData::RGBA8);
-      data->setSize(QSize(kGradingTableSize * kGradingTableSize, kGradingTableSize));
-      texture->setProperty("textureData", QVariant::fromValue(data));
-    }
-    // Shared bytes: the same table costs nothing more in a second pass.
-    if (data->textureData().constData() != gradingTableBytes_.constData()) data->setTextureData(gradingTableBytes_);
+    if (QObject* input = qvariant_cast<QObject*>(pass->property("gradingTable")))
+      input->setProperty("texture", QVariant::fromValue(gradingTable_.data()));
   }
   pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
   QQmlListReference effects(e, "effects");

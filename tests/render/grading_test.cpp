@@ -1,6 +1,10 @@
 // The grading table against the grade it stands for.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "platform/render/grading.h"
@@ -55,4 +59,35 @@ TEST(GradingTable, TheNeutralGradeIsTheEncodingOfTheClippedColour) {
   // Exposure in stops: one stop up doubles the linear value.
   EXPECT_LE(farthest(gradeColour({0.09f, 0.09f, 0.09f}, {ToneMapper::linear, 1, 1, 1}), gradeColour({0.18f, 0.18f, 0.18f}, neutral)),
             1e-4f);
+}
+
+// The table as the grading pass reads it: an image file kept per grading, written again
+// when it is damaged, and none where it cannot be written.
+TEST(GradingTable, TheFileIsKeptPerGradingAndWrittenAgainWhenDamaged) {
+  QTemporaryDir dir;
+  const ColorGrading a{ToneMapper::agx, 0.8, 1.1, 1.1}, b{ToneMapper::aces, 0.8, 1.1, 1.1};
+  const QString fa = gradingTableFile(a, dir.path() + QStringLiteral("/grading"));
+  ASSERT_FALSE(fa.isEmpty());
+  EXPECT_EQ(gradingTableFile(a, dir.path() + QStringLiteral("/grading")), fa) << "the same grading, the same file";
+  EXPECT_NE(gradingTableFile(b, dir.path() + QStringLiteral("/grading")), fa);
+  // The image holds the table: slice by slice along a row, green down the rows.
+  const QImage image(fa);
+  ASSERT_EQ(image.size(), QSize(kGradingTableSize * kGradingTableSize, kGradingTableSize));
+  const QByteArray table = gradingTable(a);
+  for (const QPoint p : {QPoint(0, 0), QPoint(kGradingTableSize * 5 + 17, 9), QPoint(image.width() - 1, image.height() - 1)}) {
+    const auto* t = reinterpret_cast<const unsigned char*>(table.constData()) + (qsizetype(p.y()) * image.width() + p.x()) * 4;
+    EXPECT_EQ(image.pixelColor(p), QColor(t[0], t[1], t[2]));
+  }
+  // Cut short, it is made again.
+  QFile f(fa);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.resize(100);
+  f.close();
+  EXPECT_EQ(gradingTableFile(a, dir.path() + QStringLiteral("/grading")), fa);
+  EXPECT_EQ(QImage(fa).size(), image.size());
+  // A place that cannot hold it: no file.
+  QFile blocker(dir.filePath(QStringLiteral("plain-file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_TRUE(gradingTableFile(a, blocker.fileName() + QStringLiteral("/grading")).isEmpty());
 }

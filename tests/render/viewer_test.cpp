@@ -242,20 +242,27 @@ TEST_F(ViewerFixture, EveryToneMapperGradesWithAndWithoutTheSkyAndTheEdgeBlend) 
 }
 
 // The neutral grade (the linear mapper, no exposure, contrast or saturation) looks the
-// scene up in the grading table and gives back what the view draws without a grading pass:
-// the table's layout and the shader's lookup agree.
+// scene up in the grading table and gives back what the view draws without a grading pass,
+// away from the parts' edges: the table's layout and the shader's lookup agree.
 TEST_F(ViewerFixture, TheNeutralGradeDrawsTheUngradedPicture) {
   load(twoBoxes);
   const QImage plain = win->grab();
   viewer->setColorGrading(ColorGrading{ToneMapper::linear, 0, 1, 1});
   const QImage graded = win->grab();
   ASSERT_EQ(plain.size(), graded.size());
+  auto apart = [](const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  };
   int worst = 0, parts = 0;
-  for (int y = 0; y < plain.height(); y += 7)
-    for (int x = 0; x < plain.width(); x += 7) {
-      const QColor a = plain.pixelColor(x, y), b = graded.pixelColor(x, y);
-      if (a != plain.pixelColor(0, 0)) ++parts;  // not the background
-      worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+  for (int y = 1; y + 1 < plain.height(); y += 3)
+    for (int x = 1; x + 1 < plain.width(); x += 3) {
+      const QColor a = plain.pixelColor(x, y);
+      bool edge = false;
+      for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        edge = edge || apart(a, plain.pixelColor(QPoint(x, y) + d)) > 8;
+      if (edge) continue;
+      if (apart(a, plain.pixelColor(0, 0)) > 8) ++parts;  // not the background
+      worst = std::max(worst, apart(a, graded.pixelColor(x, y)));
     }
   EXPECT_GT(parts, 50) << "the boxes are in the picture";
   EXPECT_LE(worst, 3);

@@ -13,15 +13,9 @@ Effect {
     property vector3d skyUp: Qt.vector3d(0, 1, 0)
     property vector3d skyForward: Qt.vector3d(0, 0, -1)
     // The grade, looked up: the table the viewer makes for the grading in use. The texture
-    // belongs to the pass itself, so that it goes only after the pass has let go of it.
-    property Texture tableTexture: Texture {  // linear between entries, clamped, no mipmaps
-        minFilter: Texture.Linear
-        magFilter: Texture.Linear
-        mipFilter: Texture.None
-        tilingModeHorizontal: Texture.ClampToEdge
-        tilingModeVertical: Texture.ClampToEdge
-    }
-    property TextureInput gradingTable: TextureInput { texture: tableTexture }
+    // is the input's own, so that it goes only after the input has let go of it.
+    // The grade, looked up: the table the viewer makes for the grading in use.
+    property TextureInput gradingTable: TextureInput {}
     passes: Pass {
         shaders: Shader {
             stage: Shader.Fragment

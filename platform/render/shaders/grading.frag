@@ -18,7 +18,8 @@ vec3 graded(vec3 c) {
     c = max(c, vec3(0.0));
     vec3 u = sqrt(c / (c + TABLE_KNEE)) * (TABLE_SIZE - 1.0);
     float slice = min(floor(u.b), TABLE_SIZE - 2.0);
-    vec2 at = vec2((slice * TABLE_SIZE + u.r + 0.5) / (TABLE_SIZE * TABLE_SIZE), (u.g + 0.5) / TABLE_SIZE);
+    // The table's image has its first row (green 0) at the top, where v is 1.
+    vec2 at = vec2((slice * TABLE_SIZE + u.r + 0.5) / (TABLE_SIZE * TABLE_SIZE), 1.0 - (u.g + 0.5) / TABLE_SIZE);
     vec3 near = texture(gradingTable, at).rgb;
     vec3 far = texture(gradingTable, at + vec2(1.0 / TABLE_SIZE, 0.0)).rgb;
     return mix(near, far, u.b - slice);
