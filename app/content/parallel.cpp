@@ -4,8 +4,17 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
 
 namespace veltrisa::content {
+namespace {
+std::atomic<bool>& inOrder() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+}  // namespace
+
+void runJobsInOrder(bool on) { inOrder() = on; }
 
 std::size_t Jobs::add(std::function<void()> job) {
   jobs_.push_back(std::move(job));
@@ -36,6 +45,10 @@ void Jobs::run() {
   const std::size_t first = started_, end = jobs_.size();
   started_ = end;
   if (first == end) return;
+  if (inOrder()) {
+    for (std::size_t i = first; i < end; ++i) runOne(i);
+    return;
+  }
   // A job waited for that no thread has taken yet is run by the waiting thread, so a build
   // started from a pool thread cannot wait for itself.
   std::vector<QFuture<void>> others;

@@ -34,4 +34,8 @@ class Jobs {
 // fn(i) for every i below n on the thread pool; throws the failure of the lowest i that failed.
 void parallelFor(std::size_t n, std::size_t grain, std::function<void(std::size_t)> fn);
 
+// For tests: with true, every run() runs its jobs on the calling thread one after the other,
+// in the order they were added (a build as it was before it ran side by side).
+void runJobsInOrder(bool inOrder);
+
 }  // namespace veltrisa::content
