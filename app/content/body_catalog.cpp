@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "app/content/landmark_catalog.h"
+#include "app/content/parallel.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/async.h"
 #include "platform/files/paths.h"
@@ -170,47 +171,155 @@ Bone readBone(const Json& o, const Where& w) {
   return b;
 }
 
-ModelPart* BodyCatalog::addPart(ModelPart part, bool replace) {
-  auto it = partById_.find(part.id);
-  if (it != partById_.end()) {
+ModelPart* BodyCatalog::addPart(std::unique_ptr<ModelPart> part, bool replace) {
+  auto it = partById_.constFind(part->id);
+  if (it != partById_.cend()) {
+    // Every part the index names is one of partStore_'s own.
+    ModelPart* known = const_cast<ModelPart*>(*it);
     if (replace) {
       // The record is replaced; the part keeps the region that listed it first.
-      const Limb first = (*it)->limb;
-      **it = std::move(part);
-      (*it)->limb = first;
+      const Limb first = known->limb;
+      *known = std::move(*part);
+      known->limb = first;
     }
-    return *it;
+    return known;
   }
-  partStore_.push_back(std::make_unique<ModelPart>(std::move(part)));
+  partStore_.push_back(std::move(part));
   ModelPart* p = partStore_.back().get();
   partById_.insert(p->id, p);
   partOrder_.push_back(p);
   return p;
 }
 
+namespace {
+
+// Parts, muscle-to-part links and the like are read and matched in chunks of this many on
+// worker threads.
+constexpr std::size_t kChunk = 128;
+
+// A male region description as read on a worker, merged into the catalog in region order.
+struct RegionReading {
+  Limb limb = Limb::upper;
+  QString file;
+  Json doc;
+  Json partList;
+  QString attribution;
+  QStringList notes;
+  std::vector<std::unique_ptr<ModelPart>> parts;
+  Matrix4 transform = identityMatrix();
+  double midlineX = 0;
+};
+
+}  // namespace
+
 std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   auto cat = std::make_unique<BodyCatalog>();
   const QString musclesFile = QStringLiteral("content/muscles.json");
-  const Json musclesDoc = assetObject(musclesFile);
+  const QString bonesFile = QStringLiteral("content/bones.json");
+  const Where mw(musclesFile);
+  const Where bw(bonesFile);
+
+  // The files are parsed, and their records read, side by side; the failures are rethrown
+  // below in the order the files are merged, so a bad bundle gives the error it always gave.
+  std::vector<RegionReading> male;
+  for (Limb limb : allMembers<Limb>()) {
+    male.emplace_back();
+    male.back().limb = limb;
+    male.back().file = maleDescriptionPath(limb);
+  }
+  Json musclesDoc, bonesDoc;
+  Jobs jobs;
+  const std::size_t musclesParsed = jobs.add([&] { musclesDoc = assetObject(musclesFile); });
+  std::vector<std::size_t> maleParsed;
+  for (RegionReading& r : male)
+    maleParsed.push_back(jobs.add([&r] {
+      r.doc = assetObject(r.file);
+      const Where w(r.file);
+      r.attribution = text(r.doc, "attribution", w);
+      r.notes = optTexts(r.doc, "attribution_notes", w);
+      r.partList = list(r.doc, "parts", w);
+      r.parts.resize(r.partList.size());
+    }));
+  const std::size_t bonesParsed = jobs.add([&] { bonesDoc = assetObject(bonesFile); });
+  jobs.run();
+
+  std::vector<std::vector<std::size_t>> maleParts(male.size());
+  std::vector<std::size_t> maleRest(male.size());
+  for (std::size_t f = 0; f < male.size(); ++f) {
+    RegionReading& r = male[f];
+    if (jobs.failed(maleParsed[f])) continue;
+    maleParts[f] = jobs.addEach(r.parts.size(), kChunk, [&r, w = Where(r.file)](std::size_t i) {
+      r.parts[i] = std::make_unique<ModelPart>(readModelPart(r.partList[i], r.limb, w.key("parts").index(i)));
+    });
+    maleRest[f] = jobs.add([&r] {
+      const Where w(r.file);
+      r.transform = readPlacement(r.doc, w);
+      r.midlineX = readMidline(r.doc, w);
+    });
+  }
+  std::size_t musclesRead = 0, bonesRead = 0;
+  std::map<Limb, std::pair<std::vector<Muscle*>, MatchIndex>> musclesOfLimb;
+  MatchIndex boneWords;
+  if (!jobs.failed(musclesParsed))
+    musclesRead = jobs.add([&] {
+      const Json& regions = list(musclesDoc, "regions", mw);
+      for (std::size_t i = 0; i < regions.size(); ++i)
+        cat->regions_.push_back(std::make_unique<MuscleRegion>(readMuscleRegion(regions[i], mw.key("regions").index(i))));
+      const Json& muscles = list(musclesDoc, "muscles", mw);
+      cat->muscles_.reserve(muscles.size());
+      for (std::size_t i = 0; i < muscles.size(); ++i) {
+        const Where w = mw.key("muscles").index(i);
+        auto m = std::make_unique<Muscle>(readMuscle(muscles[i], w));
+        auto region = std::find_if(cat->regions_.begin(), cat->regions_.end(),
+                                   [&](const auto& r) { return r->id == m->region; });
+        if (region == cat->regions_.end()) w.key("region").fail(QStringLiteral("no region \"") + m->region + '"');
+        m->limb = (*region)->limb;
+        cat->muscles_.push_back(std::move(m));
+      }
+      const Json& movements = list(musclesDoc, "movements", mw);
+      for (std::size_t i = 0; i < movements.size(); ++i)
+        cat->movements_.push_back(std::make_unique<Movement>(readMovement(movements[i], mw.key("movements").index(i))));
+      // The match words of each limb's muscles, for the muscle parts below.
+      for (Limb limb : allMembers<Limb>()) {
+        std::vector<Muscle*> candidates;
+        for (const auto& m : cat->muscles_)
+          if (m->limb == limb) candidates.push_back(m.get());
+        MatchIndex index(candidates, [](const Muscle* m) -> const QStringList& { return m->match; });
+        musclesOfLimb.emplace(limb, std::make_pair(std::move(candidates), std::move(index)));
+      }
+    });
+  if (!jobs.failed(bonesParsed))
+    bonesRead = jobs.add([&] {
+      const Json& bones = list(bonesDoc, "bones", bw);
+      cat->bones_.reserve(bones.size());
+      for (std::size_t i = 0; i < bones.size(); ++i)
+        cat->bones_.push_back(std::make_unique<Bone>(readBone(bones[i], bw.key("bones").index(i))));
+      boneWords = MatchIndex(cat->bones_, [](const std::unique_ptr<Bone>& b) -> const QStringList& { return b->match; });
+    });
+  jobs.run();
 
   // Male descriptions: required, every region.
-  for (Limb limb : allMembers<Limb>()) {
-    const QString file = maleDescriptionPath(limb);
-    const Json d = assetObject(file);
-    const Where w(file);
-    cat->attribution_ = text(d, "attribution", w);
-    for (const QString& note : optTexts(d, "attribution_notes", w))
+  jobs.rethrow(musclesParsed);
+  std::size_t partCount = 0;
+  for (const RegionReading& r : male) partCount += r.parts.size();
+  cat->partStore_.reserve(partCount);
+  cat->partOrder_.reserve(partCount);
+  cat->partById_.reserve(qsizetype(partCount));
+  for (std::size_t f = 0; f < male.size(); ++f) {
+    RegionReading& r = male[f];
+    jobs.rethrow(maleParsed[f]);
+    jobs.rethrow(maleParts[f]);
+    jobs.rethrow(maleRest[f]);
+    cat->attribution_ = r.attribution;
+    for (const QString& note : r.notes)
       if (!cat->attributionNotes_.contains(note)) cat->attributionNotes_ << note;
     ModelPlacement placement;
-    const Json& parts = list(d, "parts", w);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      ModelPart* p = cat->addPart(readModelPart(parts[i], limb, w.key("parts").index(i)), true);
-      placement.systems.insert(p->system);
-    }
-    placement.transform = readPlacement(d, w);
-    placement.midlineX = readMidline(d, w);
-    cat->placements_[limb] = std::move(placement);
+    for (auto& part : r.parts) placement.systems.insert(cat->addPart(std::move(part), true)->system);
+    placement.transform = r.transform;
+    placement.midlineX = r.midlineX;
+    cat->placements_[r.limb] = std::move(placement);
   }
+  male.clear();
 
   // Female descriptions: a region whose file is missing or undecodable is left out.
   for (Limb limb : allMembers<Limb>()) {
@@ -233,8 +342,8 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const Where pw = w.key("parts").index(i);
       const QString id = text(parts[i], "id", pw);
-      ModelPart* p = cat->partById_.value(id, nullptr);
-      if (!p) p = cat->addPart(readModelPart(parts[i], limb, pw), false);
+      const ModelPart* p = cat->partById_.value(id, nullptr);
+      if (!p) p = cat->addPart(std::make_unique<ModelPart>(readModelPart(parts[i], limb, pw)), false);
       placement.systems.insert(p->system);
       placement.partIds.insert(p->id);
     }
@@ -248,54 +357,32 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   if (auto err = async::errorOf(loadStructureCatalog())) throw ContentError(err->toStdString());
   const StructureCatalog& structures = structureCatalogOrThrow();
 
-  const Where mw(musclesFile);
-  const Json& regions = list(musclesDoc, "regions", mw);
-  for (std::size_t i = 0; i < regions.size(); ++i)
-    cat->regions_.push_back(std::make_unique<MuscleRegion>(readMuscleRegion(regions[i], mw.key("regions").index(i))));
-  const Json& muscles = list(musclesDoc, "muscles", mw);
-  for (std::size_t i = 0; i < muscles.size(); ++i) {
-    const Where w = mw.key("muscles").index(i);
-    auto m = std::make_unique<Muscle>(readMuscle(muscles[i], w));
-    auto region = std::find_if(cat->regions_.begin(), cat->regions_.end(),
-                               [&](const auto& r) { return r->id == m->region; });
-    if (region == cat->regions_.end()) w.key("region").fail(QStringLiteral("no region \"") + m->region + '"');
-    m->limb = (*region)->limb;
-    cat->muscles_.push_back(std::move(m));
-  }
-  const Json& movements = list(musclesDoc, "movements", mw);
-  for (std::size_t i = 0; i < movements.size(); ++i)
-    cat->movements_.push_back(std::make_unique<Movement>(readMovement(movements[i], mw.key("movements").index(i))));
+  jobs.rethrow(musclesRead);
+  jobs.rethrow(bonesParsed);
+  jobs.rethrow(bonesRead);
 
-  const QString bonesFile = QStringLiteral("content/bones.json");
-  const Json bonesDoc = assetObject(bonesFile);
-  const Where bw(bonesFile);
-  const Json& bones = list(bonesDoc, "bones", bw);
-  for (std::size_t i = 0; i < bones.size(); ++i)
-    cat->bones_.push_back(std::make_unique<Bone>(readBone(bones[i], bw.key("bones").index(i))));
+  std::vector<ModelPart*> muscleParts, boneParts, otherParts;
+  for (const auto& p : cat->partStore_) {
+    if (p->system == BodySystem::muscle) muscleParts.push_back(p.get());
+    else if (p->system == BodySystem::bone) boneParts.push_back(p.get());
+    else otherParts.push_back(p.get());
+  }
 
   // Muscle parts: a twin already linked decides, else the longest match word among the
-  // muscles of the part's own limb.
-  std::map<Limb, std::pair<std::vector<Muscle*>, MatchIndex>> musclesOfLimb;
-  for (const ModelPart* cp : cat->partOrder_) {
-    if (cp->system != BodySystem::muscle || musclesOfLimb.count(cp->limb)) continue;
-    std::vector<Muscle*> candidates;
-    for (const auto& m : cat->muscles_)
-      if (m->limb == cp->limb) candidates.push_back(m.get());
-    MatchIndex index(candidates, [](const Muscle* m) -> const QStringList& { return m->match; });
-    musclesOfLimb.emplace(cp->limb, std::make_pair(std::move(candidates), std::move(index)));
-  }
-  for (const ModelPart* cp : cat->partOrder_) {
-    if (cp->system != BodySystem::muscle) continue;
-    ModelPart* part = cat->partById_.value(cp->id);
+  // muscles of the part's own limb. The words are looked up side by side, the twins then
+  // followed in part order.
+  std::vector<int> muscleWord(muscleParts.size());
+  parallelFor(muscleParts.size(), kChunk, [&](std::size_t i) {
+    const ModelPart& part = *muscleParts[i];
+    muscleWord[i] = musclesOfLimb.at(part.limb).second.find(mirroredPartName(part));
+  });
+  for (std::size_t i = 0; i < muscleParts.size(); ++i) {
+    ModelPart* part = muscleParts[i];
     Muscle* found = nullptr;
     if (part->twin)
       if (const ModelPart* twin = cat->partById_.value(*part->twin, nullptr); twin && twin->muscle)
         found = const_cast<Muscle*>(twin->muscle);
-    if (!found) {
-      const auto& [candidates, index] = musclesOfLimb.at(part->limb);
-      const int at = index.find(mirroredPartName(*part));
-      if (at >= 0) found = candidates[std::size_t(at)];
-    }
+    if (!found && muscleWord[i] >= 0) found = musclesOfLimb.at(part->limb).first[std::size_t(muscleWord[i])];
     if (found) {
       part->muscle = found;
       found->parts.push_back(part);
@@ -303,25 +390,31 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   }
 
   // Bone parts: the longest match word over all bones.
-  const MatchIndex boneWords(cat->bones_, [](const std::unique_ptr<Bone>& b) -> const QStringList& { return b->match; });
-  for (const ModelPart* cp : cat->partOrder_) {
-    if (cp->system != BodySystem::bone) continue;
-    ModelPart* part = cat->partById_.value(cp->id);
-    const int at = boneWords.find(mirroredPartName(*part));
-    if (at >= 0) {
-      Bone* bone = cat->bones_[std::size_t(at)].get();
-      part->bone = bone;
-      bone->parts.push_back(part);
-    }
+  std::vector<int> boneWord(boneParts.size());
+  parallelFor(boneParts.size(), kChunk,
+              [&](std::size_t i) { boneWord[i] = boneWords.find(mirroredPartName(*boneParts[i])); });
+  for (std::size_t i = 0; i < boneParts.size(); ++i) {
+    if (boneWord[i] < 0) continue;
+    Bone* bone = cat->bones_[std::size_t(boneWord[i])].get();
+    boneParts[i]->bone = bone;
+    bone->parts.push_back(boneParts[i]);
   }
 
+  cat->boneById_.reserve(qsizetype(cat->bones_.size()));
+  for (const auto& b : cat->bones_) cat->boneById_.insert(b->id, b.get());
+  cat->muscleById_.reserve(qsizetype(cat->muscles_.size()));
+  for (const auto& m : cat->muscles_) cat->muscleById_.insert(m->id, m.get());
+
+  // Three independent steps side by side: attached muscles (each bone's own list), the
+  // landmarks (read, published below) and the structures of the remaining parts.
   // Attached muscles: the bone's attachment words in the origin and insertion texts of the
   // muscles of the bone's regions, each word after a word boundary, case ignored. Most words
   // are plain and found by a search; only words that use pattern syntax are compiled.
-  std::vector<QString> attachText;
-  attachText.reserve(cat->muscles_.size());
-  for (const auto& m : cat->muscles_) attachText.push_back((m->origin + ' ' + m->insertion).toLower());
-  for (std::size_t i = 0; i < cat->bones_.size(); ++i) {
+  std::vector<QString> attachText(cat->muscles_.size());
+  parallelFor(cat->muscles_.size(), kChunk, [&](std::size_t k) {
+    attachText[k] = (cat->muscles_[k]->origin + ' ' + cat->muscles_[k]->insertion).toLower();
+  });
+  const std::vector<std::size_t> attached = jobs.addEach(cat->bones_.size(), 8, [&](std::size_t i) {
     Bone& bone = *cat->bones_[i];
     QStringList plain, patterns;
     for (const QString& word : bone.attach) {
@@ -344,25 +437,24 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
                          (pattern && pattern->match(t).hasMatch());
       if (found) bone.muscles.push_back(&m);
     }
-  }
-
-  for (const auto& b : cat->bones_) cat->boneById_.insert(b->id, b.get());
-  for (const auto& m : cat->muscles_) cat->muscleById_.insert(m->id, m.get());
-  LandmarkCatalog::PartsById parts;
-  for (const ModelPart* p : cat->partOrder_) parts.insert(p->id, p);
-  loadLandmarkCatalog(cat->boneById_, parts, cat->muscleById_);
-
+  });
+  LandmarkReading landmarks;
+  const std::size_t landmarksRead = jobs.add([&] {
+    landmarks = readLandmarkCatalog(cat->boneById_, cat->partById_, cat->muscleById_);
+  });
   // Everything else: the structures of the part's system, by name and then by mirrored name.
-  for (const ModelPart* cp : cat->partOrder_) {
-    if (cp->system == BodySystem::bone || cp->system == BodySystem::muscle) continue;
-    ModelPart* part = cat->partById_.value(cp->id);
+  jobs.addEach(otherParts.size(), kChunk, [&](std::size_t i) {
+    ModelPart* part = otherParts[i];
     const QString key = systemContentKey(part->system);
-    const QString lower = part->name.toLower();
-    const Structure* s = structures.matchLowerCase(lower, key);
+    const Structure* s = structures.matchLowerCase(part->name.toLower(), key);
     // Only a left part's name changes when mirrored.
     if (!s && part->side == BodySide::left) s = structures.matchLowerCase(mirroredPartName(*part), key);
     part->structure = s;
-  }
+  });
+  jobs.run();
+  jobs.rethrow(attached);
+  jobs.rethrow(landmarksRead);
+  publishLandmarkCatalog(std::move(landmarks));
 
   checkStatus(musclesDoc, mw);
   return cat;

@@ -118,7 +118,7 @@ class BodyCatalog {
   static std::unique_ptr<BodyCatalog> readBundle();
 
  private:
-  ModelPart* addPart(ModelPart part, bool replace);
+  ModelPart* addPart(std::unique_ptr<ModelPart> part, bool replace);
 
   std::map<Limb, ModelPlacement> placements_;
   std::map<Limb, ModelPlacement> femalePlacements_;
@@ -127,7 +127,7 @@ class BodyCatalog {
   QStringList attributionNotes_;
   std::vector<std::unique_ptr<ModelPart>> partStore_;
   std::vector<const ModelPart*> partOrder_;
-  QHash<QString, ModelPart*> partById_;
+  QHash<QString, const ModelPart*> partById_;  // of the parts in partStore_, shared with the landmarks
   std::vector<std::unique_ptr<MuscleRegion>> regions_;
   std::vector<std::unique_ptr<Muscle>> muscles_;
   std::vector<std::unique_ptr<Movement>> movements_;

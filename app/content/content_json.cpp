@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,9 +19,15 @@ struct CachedText {
   std::optional<QString> error;
 };
 
+// Catalogs are built on worker threads, so the cache is shared under a lock; a file is read
+// outside it.
 QHash<QString, CachedText>& textCache() {
   static QHash<QString, CachedText> cache;
   return cache;
+}
+QMutex& textCacheMutex() {
+  static QMutex mutex;
+  return mutex;
 }
 
 const char* typeName(const Json& v) { return v.type_name(); }
@@ -129,24 +136,37 @@ std::vector<Json::Member> Json::members() const {
 
 QByteArray assetText(const QString& relativePath) {
   const QString path = paths::assetPath(relativePath);
-  auto& cache = textCache();
-  auto it = cache.find(path);
-  if (it == cache.end()) {
-    CachedText entry;
+  CachedText entry;
+  bool cached;
+  {
+    QMutexLocker lock(&textCacheMutex());
+    auto it = textCache().constFind(path);
+    cached = it != textCache().cend();
+    if (cached) entry = *it;
+  }
+  if (!cached) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
       entry.error = QStringLiteral("cannot read ") + relativePath + QStringLiteral(" (") + f.errorString() + ')';
     else
       entry.text = f.readAll();
-    it = cache.insert(path, entry);
+    QMutexLocker lock(&textCacheMutex());
+    // A text another thread read meanwhile stays the one every caller gets.
+    auto it = textCache().find(path);
+    if (it == textCache().end()) it = textCache().insert(path, entry);
+    entry = *it;
   }
-  if (it->error) throw ContentError(it->error->toStdString());
-  return it->text;
+  if (entry.error) throw ContentError(entry.error->toStdString());
+  return entry.text;
 }
 
-void clearAssetTextCache() { textCache().clear(); }
+void clearAssetTextCache() {
+  QMutexLocker lock(&textCacheMutex());
+  textCache().clear();
+}
 
 QStringList cachedAssetPaths() {
+  QMutexLocker lock(&textCacheMutex());
   QStringList out;
   for (auto it = textCache().cbegin(); it != textCache().cend(); ++it)
     if (!it->error) out << it.key();

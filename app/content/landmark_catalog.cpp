@@ -123,22 +123,34 @@ void LandmarkCatalog::addFemale(const Json& doc, const PartsById& parts, const Q
   }
 }
 
-const LandmarkCatalog& loadLandmarkCatalog(const LandmarkCatalog::BonesById& bones,
-                                           const LandmarkCatalog::PartsById& parts,
-                                           const LandmarkCatalog::MusclesById& muscles) {
+LandmarkReading readLandmarkCatalog(const LandmarkCatalog::BonesById& bones, const LandmarkCatalog::PartsById& parts,
+                                    const LandmarkCatalog::MusclesById& muscles) {
   const QString file = QStringLiteral("content/landmarks.json");
-  LandmarkCatalog* cat = LandmarkCatalog::read(assetObject(file), bones, parts, muscles, file).release();
-  LandmarkCatalog::publish(cat);
+  LandmarkReading out;
+  out.catalog = LandmarkCatalog::read(assetObject(file), bones, parts, muscles, file);
+  const QString female = QStringLiteral("content/female_landmarks.json");
   try {
-    const QString female = QStringLiteral("content/female_landmarks.json");
-    cat->addFemale(assetObject(female), parts, female);
+    out.catalog->addFemale(assetObject(female), parts, female);
   } catch (const std::exception& e) {
     // The female points are optional: whatever was added before the failure stays. A file
     // that is there but unreadable is worth a line in the log; a missing one is normal.
-    if (QFile::exists(paths::assetPath(QStringLiteral("content/female_landmarks.json"))))
-      log::line(QStringLiteral("Content"), QStringLiteral("female landmarks skipped (") + QString::fromUtf8(e.what()) + ')');
+    if (QFile::exists(paths::assetPath(female))) out.femaleSkipped = QString::fromUtf8(e.what());
   }
+  return out;
+}
+
+const LandmarkCatalog& publishLandmarkCatalog(LandmarkReading reading) {
+  LandmarkCatalog* cat = reading.catalog.release();
+  LandmarkCatalog::publish(cat);
+  if (reading.femaleSkipped)
+    log::line(QStringLiteral("Content"), QStringLiteral("female landmarks skipped (") + *reading.femaleSkipped + ')');
   return *cat;
+}
+
+const LandmarkCatalog& loadLandmarkCatalog(const LandmarkCatalog::BonesById& bones,
+                                           const LandmarkCatalog::PartsById& parts,
+                                           const LandmarkCatalog::MusclesById& muscles) {
+  return publishLandmarkCatalog(readLandmarkCatalog(bones, parts, muscles));
 }
 
 }  // namespace veltrisa::content

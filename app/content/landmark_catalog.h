@@ -77,4 +77,15 @@ const LandmarkCatalog& loadLandmarkCatalog(const LandmarkCatalog::BonesById& bon
                                            const LandmarkCatalog::PartsById& parts,
                                            const LandmarkCatalog::MusclesById& muscles);
 
+// The same reading without publishing or logging, for a loader that publishes later: the
+// catalog, and why the female points were left out (none when they were not).
+struct LandmarkReading {
+  std::unique_ptr<LandmarkCatalog> catalog;
+  std::optional<QString> femaleSkipped;
+};
+LandmarkReading readLandmarkCatalog(const LandmarkCatalog::BonesById& bones, const LandmarkCatalog::PartsById& parts,
+                                    const LandmarkCatalog::MusclesById& muscles);
+// Publishes what readLandmarkCatalog read and logs a skipped female file.
+const LandmarkCatalog& publishLandmarkCatalog(LandmarkReading reading);
+
 }  // namespace veltrisa::content

@@ -80,8 +80,9 @@ double readMidline(const Json& description, const Where& w) {
 
 QString mirroredName(const QString& name, BodySide side) {
   QString lower = name.toLower();
-  if (side != BodySide::left) return lower;
-  static const QRegularExpression left(QStringLiteral("\\bleft\\b"));
+  if (side != BodySide::left || !lower.contains(QLatin1String("left"))) return lower;
+  // One per thread: parts are matched on worker threads.
+  thread_local const QRegularExpression left(QStringLiteral("\\bleft\\b"));
   return lower.replace(left, QStringLiteral("right"));
 }
 

@@ -13,6 +13,7 @@
 #include "app/content/course_catalog.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/landmark_catalog.h"
+#include "app/content/parallel.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/async.h"
 #include "glb_meshes.h"
@@ -149,6 +150,57 @@ TEST_F(Bundle, WithTheModelsEveryBoneAndMusclePartLinksAndEveryAssetExists) {
             EXPECT_TRUE(meshes.count(mesh.toStdString())) << sys.asset.toStdString() << " has no node " << mesh.toStdString();
         }
     }
+}
+
+// Everything the body loader reads and links, one line a record, in the catalog's order.
+QStringList describeBody(const BodyCatalog& body) {
+  const auto id = [](const auto* record) { return record ? record->id : QStringLiteral("-"); };
+  QStringList out;
+  out << body.attribution() << body.attributionNotes().join('|') << body.femaleLicence();
+  for (const ModelPart* p : body.partList())
+    out << QStringList{p->id, nameOf(p->limb), p->name, QString::number(p->layer), nameOf(p->system), nameOf(p->side),
+                       p->asset, p->twin.value_or(QStringLiteral("-")), id(p->muscle), id(p->bone), id(p->structure)}
+               .join(' ');
+  for (const auto& m : body.muscles()) {
+    QStringList parts;
+    for (const ModelPart* p : m->parts) parts << p->id;
+    out << m->id + ' ' + nameOf(m->limb) + ' ' + parts.join(',');
+  }
+  for (const auto& b : body.bones()) {
+    QStringList parts, muscles;
+    for (const ModelPart* p : b->parts) parts << p->id;
+    for (const Muscle* m : b->muscles) muscles << m->id;
+    out << b->id + ' ' + parts.join(',') + ' ' + muscles.join(',');
+  }
+  for (const auto& [limb, placement] : body.placements()) {
+    QStringList numbers;
+    for (double x : placement.transform) numbers << QString::number(x);
+    out << nameOf(limb) + ' ' + numbers.join(',') + ' ' + QString::number(placement.midlineX) + ' ' +
+               QString::number(placement.systems.size());
+  }
+  for (const auto& [bone, list] : landmarkCatalog().byBone())
+    for (const auto& l : list) {
+      QStringList points;
+      for (const auto& pt : l->points) points << pt->part + ':' + QString::number(pt->index);
+      for (const auto& pt : l->femalePoints) points << 'F' + pt->part + ':' + QString::number(pt->index);
+      out << bone + ' ' + l->name + ' ' + points.join(',');
+    }
+  return out;
+}
+
+TEST_F(Bundle, TheBodyBuiltSideBySideIsTheOneBuiltStepByStep) {
+  if (!haveModels()) GTEST_SKIP() << "the human model descriptions are not in this bundle yet";
+  runJobsInOrder(true);
+  auto err = async::errorOf(loadBodyCatalog());
+  runJobsInOrder(false);
+  ASSERT_FALSE(err) << err->toStdString();
+  const QStringList inOrder = describeBody(*BodyCatalog::instance());
+  content::testing::resetContent();
+  mustLoad(loadBodyCatalog());
+  const QStringList sideBySide = describeBody(*BodyCatalog::instance());
+  EXPECT_GT(BodyCatalog::instance()->partList().size(), 1000u);
+  ASSERT_EQ(inOrder.size(), sideBySide.size());
+  for (qsizetype i = 0; i < inOrder.size(); ++i) ASSERT_EQ(inOrder[i], sideBySide[i]) << "line " << i;
 }
 
 }  // namespace
