@@ -8,6 +8,7 @@
 #include "app/content/landmark_catalog.h"
 #include "app/content/parallel.h"
 #include "app/content/structure_catalog.h"
+#include "app/content/catalog_builds.h"
 #include "app/shell/async.h"
 #include "platform/files/paths.h"
 #include "platform/log/log.h"
@@ -227,41 +228,17 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
     male.back().limb = limb;
     male.back().file = maleDescriptionPath(limb);
   }
+  // Each file's records are read by the job that parsed it (a region's parts in chunks on
+  // the pool), so no file waits for the others to be parsed. A failure while reading the
+  // records is kept apart from the parse's, to be rethrown where it always was.
   Json musclesDoc, bonesDoc;
-  Jobs jobs;
-  const std::size_t musclesParsed = jobs.add([&] { musclesDoc = assetObject(musclesFile); });
-  std::vector<std::size_t> maleParsed;
-  for (RegionReading& r : male)
-    maleParsed.push_back(jobs.add([&r] {
-      r.doc = assetObject(r.file);
-      const Where w(r.file);
-      r.attribution = text(r.doc, "attribution", w);
-      r.notes = optTexts(r.doc, "attribution_notes", w);
-      r.partList = list(r.doc, "parts", w);
-      r.parts.resize(r.partList.size());
-    }));
-  const std::size_t bonesParsed = jobs.add([&] { bonesDoc = assetObject(bonesFile); });
-  jobs.run();
-
-  std::vector<std::vector<std::size_t>> maleParts(male.size());
-  std::vector<std::size_t> maleRest(male.size());
-  for (std::size_t f = 0; f < male.size(); ++f) {
-    RegionReading& r = male[f];
-    if (jobs.failed(maleParsed[f])) continue;
-    maleParts[f] = jobs.addEach(r.parts.size(), kChunk, [&r, w = Where(r.file)](std::size_t i) {
-      r.parts[i] = std::make_unique<ModelPart>(readModelPart(r.partList[i], r.limb, w.key("parts").index(i)));
-    });
-    maleRest[f] = jobs.add([&r] {
-      const Where w(r.file);
-      r.transform = readPlacement(r.doc, w);
-      r.midlineX = readMidline(r.doc, w);
-    });
-  }
-  std::size_t musclesRead = 0, bonesRead = 0;
+  std::exception_ptr musclesFailed, bonesFailed;
   std::map<Limb, std::pair<std::vector<Muscle*>, MatchIndex>> musclesOfLimb;
   MatchIndex boneWords;
-  if (!jobs.failed(musclesParsed))
-    musclesRead = jobs.add([&] {
+  Jobs jobs;
+  const std::size_t musclesParsed = jobs.add([&] {
+    musclesDoc = assetObject(musclesFile);
+    try {
       const Json& regions = list(musclesDoc, "regions", mw);
       for (std::size_t i = 0; i < regions.size(); ++i)
         cat->regions_.push_back(std::make_unique<MuscleRegion>(readMuscleRegion(regions[i], mw.key("regions").index(i))));
@@ -287,16 +264,41 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
         MatchIndex index(candidates, [](const Muscle* m) -> const QStringList& { return m->match; });
         musclesOfLimb.emplace(limb, std::make_pair(std::move(candidates), std::move(index)));
       }
-    });
-  if (!jobs.failed(bonesParsed))
-    bonesRead = jobs.add([&] {
+    } catch (...) {
+      musclesFailed = std::current_exception();
+    }
+  });
+  std::vector<std::size_t> maleParsed;
+  for (RegionReading& r : male)
+    maleParsed.push_back(jobs.add([&r] {
+      r.doc = assetObject(r.file);
+      const Where w(r.file);
+      r.attribution = text(r.doc, "attribution", w);
+      r.notes = optTexts(r.doc, "attribution_notes", w);
+      r.partList = list(r.doc, "parts", w);
+      r.parts.resize(r.partList.size());
+      parallelFor(r.parts.size(), kChunk, [&r, &w](std::size_t i) {
+        r.parts[i] = std::make_unique<ModelPart>(readModelPart(r.partList[i], r.limb, w.key("parts").index(i)));
+      });
+      r.transform = readPlacement(r.doc, w);
+      r.midlineX = readMidline(r.doc, w);
+    }));
+  const std::size_t bonesParsed = jobs.add([&] {
+    bonesDoc = assetObject(bonesFile);
+    try {
       const Json& bones = list(bonesDoc, "bones", bw);
       cat->bones_.reserve(bones.size());
       for (std::size_t i = 0; i < bones.size(); ++i)
         cat->bones_.push_back(std::make_unique<Bone>(readBone(bones[i], bw.key("bones").index(i))));
       boneWords = MatchIndex(cat->bones_, [](const std::unique_ptr<Bone>& b) -> const QStringList& { return b->match; });
-    });
+    } catch (...) {
+      bonesFailed = std::current_exception();
+    }
+  });
   jobs.run();
+  const auto rethrowIf = [](const std::exception_ptr& failure) {
+    if (failure) std::rethrow_exception(failure);
+  };
 
   // Male descriptions: required, every region.
   jobs.rethrow(musclesParsed);
@@ -308,8 +310,6 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   for (std::size_t f = 0; f < male.size(); ++f) {
     RegionReading& r = male[f];
     jobs.rethrow(maleParsed[f]);
-    jobs.rethrow(maleParts[f]);
-    jobs.rethrow(maleRest[f]);
     cat->attribution_ = r.attribution;
     for (const QString& note : r.notes)
       if (!cat->attributionNotes_.contains(note)) cat->attributionNotes_ << note;
@@ -357,9 +357,9 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   if (auto err = async::errorOf(loadStructureCatalog())) throw ContentError(err->toStdString());
   const StructureCatalog& structures = structureCatalogOrThrow();
 
-  jobs.rethrow(musclesRead);
+  rethrowIf(musclesFailed);
   jobs.rethrow(bonesParsed);
-  jobs.rethrow(bonesRead);
+  rethrowIf(bonesFailed);
 
   std::vector<ModelPart*> muscleParts, boneParts, otherParts;
   for (const auto& p : cat->partStore_) {
@@ -462,6 +462,8 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
 
 QFuture<void> loadBodyCatalog() {
   if (BodyCatalog::instance()) return async::ready();
+  // The catalogs each read from one file are built meanwhile; the structures are linked below.
+  startCatalogBuilds();
   try {
     BodyCatalog::publish(BodyCatalog::readBundle().release());
     return async::ready();

@@ -1,5 +1,6 @@
 #include "app/content/condition_catalog.h"
 
+#include "app/content/catalog_builds.h"
 #include "app/shell/async.h"
 
 namespace veltrisa::content {
@@ -78,8 +79,7 @@ std::vector<const Condition*> ConditionCatalog::forStructure(const QString& id) 
 QFuture<void> loadConditionCatalog() {
   if (ConditionCatalog::instance()) return async::ready();
   try {
-    const QString file = QStringLiteral("content/conditions.json");
-    ConditionCatalog::publish(new ConditionCatalog(ConditionCatalog::read(assetObject(file), file)));
+    ConditionCatalog::publish(builtCatalog<ConditionCatalog>().release());
     return async::ready();
   } catch (const std::exception& e) {
     return async::failed(QString::fromUtf8(e.what()));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <rapidjson/error/en.h>
 
+#include "app/content/parallel.h"
 #include "platform/files/paths.h"
 
 namespace veltrisa::content {
@@ -161,8 +162,21 @@ QByteArray assetText(const QString& relativePath) {
 }
 
 void clearAssetTextCache() {
+  discardBuildsAhead();
   QMutexLocker lock(&textCacheMutex());
   textCache().clear();
+}
+
+bool isAssetTextCached(const QString& relativePath) {
+  const QString path = paths::assetPath(relativePath);
+  QMutexLocker lock(&textCacheMutex());
+  return textCache().contains(path);
+}
+
+void forgetAssetText(const QString& relativePath) {
+  const QString path = paths::assetPath(relativePath);
+  QMutexLocker lock(&textCacheMutex());
+  textCache().remove(path);
 }
 
 QStringList cachedAssetPaths() {

@@ -101,6 +101,9 @@ class ContentError : public std::runtime_error {
 QByteArray assetText(const QString& relativePath);
 // Forgets every cached text (tests that swap fixture bundles).
 void clearAssetTextCache();
+// Whether the text (or failure) of the path is cached; forgetting it has the next call read it.
+bool isAssetTextCached(const QString& relativePath);
+void forgetAssetText(const QString& relativePath);
 // The full paths of the bundle files read so far (benchmarks compare their reading).
 QStringList cachedAssetPaths();
 

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "app/content/catalog_builds.h"
 #include "app/shell/async.h"
 
 namespace veltrisa::content {
@@ -127,8 +128,7 @@ std::unique_ptr<CourseCatalog> CourseCatalog::read(const Json& doc, const QStrin
 QFuture<void> loadCourseCatalog() {
   if (CourseCatalog::instance()) return async::ready();
   try {
-    const QString file = QStringLiteral("content/courses.json");
-    CourseCatalog::publish(CourseCatalog::read(assetObject(file), file).release());
+    CourseCatalog::publish(builtCatalog<CourseCatalog>().release());
     return async::ready();
   } catch (const std::exception& e) {
     return async::failed(QString::fromUtf8(e.what()));

@@ -1,5 +1,6 @@
 #include "app/content/detail_catalog.h"
 
+#include "app/content/catalog_builds.h"
 #include "app/shell/async.h"
 
 namespace veltrisa::content {
@@ -146,8 +147,7 @@ std::unique_ptr<DetailCatalog> DetailCatalog::read(const Json& doc, const QStrin
 QFuture<void> loadDetailCatalog() {
   if (DetailCatalog::instance()) return async::ready();
   try {
-    const QString file = QStringLiteral("content/details.json");
-    DetailCatalog::publish(DetailCatalog::read(assetObject(file), file).release());
+    DetailCatalog::publish(builtCatalog<DetailCatalog>().release());
     return async::ready();
   } catch (const std::exception& e) {
     return async::failed(QString::fromUtf8(e.what()));

@@ -1,10 +1,15 @@
 #include "app/content/parallel.h"
 
 #include <QFuture>
+#include <QMutex>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <string>
+
+#include "platform/files/paths.h"
 
 namespace veltrisa::content {
 namespace {
@@ -12,7 +17,95 @@ std::atomic<bool>& inOrder() {
   static std::atomic<bool> flag{false};
   return flag;
 }
+
+struct Ahead {
+  std::function<void*()> build;
+  void (*destroy)(void*) = nullptr;
+  std::function<bool()> current;
+  QString assets;  // the asset folder it reads
+  std::atomic<bool> claimed{false};  // by the pool thread or by the taker, whichever comes first
+  QFuture<void> done;
+  void* result = nullptr;
+  std::exception_ptr failure;
+
+  void run() {
+    try {
+      result = build();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // The build has ended, on this thread or on the pool.
+  void finish() {
+    if (!claimed.exchange(true)) run();
+    else done.waitForFinished();
+  }
+  void destroyResult() {
+    if (result) destroy(std::exchange(result, nullptr));
+  }
+  // Not run when no thread has started it yet.
+  void drop() {
+    if (claimed.exchange(true)) done.waitForFinished();
+    destroyResult();
+  }
+};
+
+struct AheadBuilds {
+  QMutex mutex;
+  std::map<std::string, std::shared_ptr<Ahead>> byName;
+};
+AheadBuilds& aheadBuilds() {
+  static AheadBuilds builds;
+  return builds;
+}
+
+QString assetFolder() { return paths::assetPath(QString()); }
 }  // namespace
+
+void startAhead(const char* name, std::function<void*()> build, void (*destroy)(void*), std::function<bool()> current) {
+  if (inOrder()) return;
+  AheadBuilds& builds = aheadBuilds();
+  QMutexLocker lock(&builds.mutex);
+  std::shared_ptr<Ahead>& slot = builds.byName[name];
+  if (slot) return;
+  slot = std::make_shared<Ahead>();
+  slot->build = std::move(build);
+  slot->destroy = destroy;
+  slot->current = std::move(current);
+  slot->assets = assetFolder();
+  slot->done = QtConcurrent::run(QThreadPool::globalInstance(), [a = slot] {
+    if (!a->claimed.exchange(true)) a->run();
+  });
+}
+
+void* takeAhead(const char* name) {
+  std::shared_ptr<Ahead> a;
+  {
+    AheadBuilds& builds = aheadBuilds();
+    QMutexLocker lock(&builds.mutex);
+    auto it = builds.byName.find(name);
+    if (it == builds.byName.end()) return nullptr;
+    a = std::move(it->second);
+    builds.byName.erase(it);
+  }
+  a->finish();
+  if (a->assets != assetFolder() || !a->current()) {
+    a->destroyResult();
+    return nullptr;
+  }
+  if (a->failure) std::rethrow_exception(a->failure);
+  return std::exchange(a->result, nullptr);
+}
+
+void discardBuildsAhead() {
+  std::map<std::string, std::shared_ptr<Ahead>> dropped;
+  {
+    AheadBuilds& builds = aheadBuilds();
+    QMutexLocker lock(&builds.mutex);
+    dropped.swap(builds.byName);
+  }
+  for (auto& [name, a] : dropped) a->drop();
+}
 
 void runJobsInOrder(bool on) { inOrder() = on; }
 

@@ -1,5 +1,6 @@
 #include "app/content/structure_catalog.h"
 
+#include "app/content/catalog_builds.h"
 #include "app/shell/async.h"
 
 namespace veltrisa::content {
@@ -142,9 +143,7 @@ const Structure* StructureCatalog::matchLowerCase(const QString& lower, const QS
 QFuture<void> loadStructureCatalog() {
   if (StructureCatalog::instance()) return async::ready();
   try {
-    const QString file = QStringLiteral("content/structures.json");
-    auto* cat = new StructureCatalog(StructureCatalog::read(assetObject(file), file));
-    StructureCatalog::publish(cat);
+    StructureCatalog::publish(builtCatalog<StructureCatalog>().release());
     return async::ready();
   } catch (const std::exception& e) {
     return async::failed(QString::fromUtf8(e.what()));

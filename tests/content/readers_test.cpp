@@ -10,6 +10,7 @@
 #include "app/content/course_catalog.h"
 #include "app/content/detail_catalog.h"
 #include "app/content/landmark_catalog.h"
+#include "app/content/parallel.h"
 #include "app/content/structure_catalog.h"
 #include "app/shell/async.h"
 #include "app/shell/startup.h"
@@ -189,6 +190,39 @@ TEST(BadContent, AMissingFemaleLandmarksFileLeavesNoFemalePoints) {
   ASSERT_FALSE(run(Loader::body));
   for (const auto& [bone, list] : landmarkCatalog().byBone())
     for (const auto& l : list) EXPECT_TRUE(l->femalePoints.empty());
+}
+
+// The catalogs read from one file each are built side by side from the first loader on, yet
+// each becomes visible only when its own loader runs, and a bad file fails its own loader
+// with the error it gives when every step runs in order on one thread.
+TEST(BadContent, CatalogsBuiltAheadAppearAndFailAsTheirLoadersRun) {
+  const std::vector<Loader> order{Loader::structures, Loader::conditions, Loader::details, Loader::courses, Loader::body};
+  struct Round {
+    std::vector<std::optional<QString>> errors;
+    std::vector<std::vector<bool>> publishedAfter;  // per loader run, every catalog
+  };
+  const auto loadAll = [&] {
+    Round r;
+    for (Loader l : order) {
+      r.errors.push_back(run(l));
+      std::vector<bool> now;
+      for (Loader o : order) now.push_back(published(o));
+      r.publishedAfter.push_back(now);
+    }
+    return r;
+  };
+  veltrisa::testing::FixtureBundle bundle;
+  bundle.writeText(QStringLiteral("content/conditions.json"), "{\"conditions\": [");
+  runJobsInOrder(true);
+  const Round inOrder = loadAll();
+  runJobsInOrder(false);
+  content::testing::resetContent();
+  const Round ahead = loadAll();
+
+  EXPECT_EQ(ahead.errors, inOrder.errors);
+  EXPECT_EQ(ahead.errors[1], std::optional<QString>(QStringLiteral("content/conditions.json: not valid JSON")));
+  EXPECT_EQ(ahead.publishedAfter, inOrder.publishedAfter);
+  EXPECT_EQ(ahead.publishedAfter.front(), (std::vector<bool>{true, false, false, false, false}));
 }
 
 TEST(BadContent, AFailedAnimalLoadStaysFailedWithoutReadingAgain) {
