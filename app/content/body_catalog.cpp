@@ -197,6 +197,8 @@ namespace {
 // Parts, muscle-to-part links and the like are read and matched in chunks of this many on
 // worker threads.
 constexpr std::size_t kChunk = 128;
+// Muscle records are longer.
+constexpr std::size_t kMuscleChunk = 24;
 
 // A male region description as read on a worker, merged into the catalog in region order.
 struct RegionReading {
@@ -242,17 +244,18 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
       const Json& regions = list(musclesDoc, "regions", mw);
       for (std::size_t i = 0; i < regions.size(); ++i)
         cat->regions_.push_back(std::make_unique<MuscleRegion>(readMuscleRegion(regions[i], mw.key("regions").index(i))));
+      // The muscles in chunks; the lowest failing index gives the error.
       const Json& muscles = list(musclesDoc, "muscles", mw);
-      cat->muscles_.reserve(muscles.size());
-      for (std::size_t i = 0; i < muscles.size(); ++i) {
+      cat->muscles_.resize(muscles.size());
+      parallelFor(muscles.size(), kMuscleChunk, [&](std::size_t i) {
         const Where w = mw.key("muscles").index(i);
         auto m = std::make_unique<Muscle>(readMuscle(muscles[i], w));
         auto region = std::find_if(cat->regions_.begin(), cat->regions_.end(),
                                    [&](const auto& r) { return r->id == m->region; });
         if (region == cat->regions_.end()) w.key("region").fail(QStringLiteral("no region \"") + m->region + '"');
         m->limb = (*region)->limb;
-        cat->muscles_.push_back(std::move(m));
-      }
+        cat->muscles_[i] = std::move(m);
+      });
       const Json& movements = list(musclesDoc, "movements", mw);
       for (std::size_t i = 0; i < movements.size(); ++i)
         cat->movements_.push_back(std::make_unique<Movement>(readMovement(movements[i], mw.key("movements").index(i))));
@@ -369,13 +372,29 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   }
 
   // Muscle parts: a twin already linked decides, else the longest match word among the
-  // muscles of the part's own limb. The words are looked up side by side, the twins then
-  // followed in part order.
-  std::vector<int> muscleWord(muscleParts.size());
-  parallelFor(muscleParts.size(), kChunk, [&](std::size_t i) {
+  // muscles of the part's own limb. The words are looked up side by side (with the bone
+  // parts' words, the structures of the remaining parts and the attachment texts of the
+  // muscles, used below), the twins then followed in part order.
+  std::vector<int> muscleWord(muscleParts.size()), boneWord(boneParts.size());
+  std::vector<QString> attachText(cat->muscles_.size());
+  jobs.addEach(muscleParts.size(), kChunk, [&](std::size_t i) {
     const ModelPart& part = *muscleParts[i];
     muscleWord[i] = musclesOfLimb.at(part.limb).second.find(mirroredPartName(part));
   });
+  jobs.addEach(boneParts.size(), kChunk, [&](std::size_t i) { boneWord[i] = boneWords.find(mirroredPartName(*boneParts[i])); });
+  // Everything else: the structures of the part's system, by name and then by mirrored name.
+  jobs.addEach(otherParts.size(), kChunk, [&](std::size_t i) {
+    ModelPart* part = otherParts[i];
+    const QString key = systemContentKey(part->system);
+    const Structure* s = structures.matchLowerCase(part->name.toLower(), key);
+    // Only a left part's name changes when mirrored.
+    if (!s && part->side == BodySide::left) s = structures.matchLowerCase(mirroredPartName(*part), key);
+    part->structure = s;
+  });
+  jobs.addEach(cat->muscles_.size(), kChunk, [&](std::size_t k) {
+    attachText[k] = (cat->muscles_[k]->origin + ' ' + cat->muscles_[k]->insertion).toLower();
+  });
+  jobs.run();
   for (std::size_t i = 0; i < muscleParts.size(); ++i) {
     ModelPart* part = muscleParts[i];
     Muscle* found = nullptr;
@@ -390,9 +409,6 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   }
 
   // Bone parts: the longest match word over all bones.
-  std::vector<int> boneWord(boneParts.size());
-  parallelFor(boneParts.size(), kChunk,
-              [&](std::size_t i) { boneWord[i] = boneWords.find(mirroredPartName(*boneParts[i])); });
   for (std::size_t i = 0; i < boneParts.size(); ++i) {
     if (boneWord[i] < 0) continue;
     Bone* bone = cat->bones_[std::size_t(boneWord[i])].get();
@@ -405,15 +421,11 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   cat->muscleById_.reserve(qsizetype(cat->muscles_.size()));
   for (const auto& m : cat->muscles_) cat->muscleById_.insert(m->id, m.get());
 
-  // Three independent steps side by side: attached muscles (each bone's own list), the
-  // landmarks (read, published below) and the structures of the remaining parts.
+  // Two independent steps side by side: attached muscles (each bone's own list) and the
+  // landmarks (read, published below).
   // Attached muscles: the bone's attachment words in the origin and insertion texts of the
   // muscles of the bone's regions, each word after a word boundary, case ignored. Most words
   // are plain and found by a search; only words that use pattern syntax are compiled.
-  std::vector<QString> attachText(cat->muscles_.size());
-  parallelFor(cat->muscles_.size(), kChunk, [&](std::size_t k) {
-    attachText[k] = (cat->muscles_[k]->origin + ' ' + cat->muscles_[k]->insertion).toLower();
-  });
   const std::vector<std::size_t> attached = jobs.addEach(cat->bones_.size(), 8, [&](std::size_t i) {
     Bone& bone = *cat->bones_[i];
     QStringList plain, patterns;
@@ -441,15 +453,6 @@ std::unique_ptr<BodyCatalog> BodyCatalog::readBundle() {
   LandmarkReading landmarks;
   const std::size_t landmarksRead = jobs.add([&] {
     landmarks = readLandmarkCatalog(cat->boneById_, cat->partById_, cat->muscleById_);
-  });
-  // Everything else: the structures of the part's system, by name and then by mirrored name.
-  jobs.addEach(otherParts.size(), kChunk, [&](std::size_t i) {
-    ModelPart* part = otherParts[i];
-    const QString key = systemContentKey(part->system);
-    const Structure* s = structures.matchLowerCase(part->name.toLower(), key);
-    // Only a left part's name changes when mirrored.
-    if (!s && part->side == BodySide::left) s = structures.matchLowerCase(mirroredPartName(*part), key);
-    part->structure = s;
   });
   jobs.run();
   jobs.rethrow(attached);
