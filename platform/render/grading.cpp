@@ -102,7 +102,7 @@ Rgb gradeColour(Rgb c, const ColorGrading& g) {
 
 QByteArray gradingTable(const ColorGrading& grading) {
   constexpr int n = kGradingTableSize;
-  QByteArray out(n * n * n * 4, Qt::Uninitialized);
+  QByteArray out(n * n * n * 3, Qt::Uninitialized);
   float inputs[n];
   for (int i = 0; i < n; ++i) inputs[i] = unshape(float(i) / (n - 1));
   // A quarter of a million grades: the rows are shared out over the worker threads.
@@ -110,12 +110,11 @@ QByteArray gradingTable(const ColorGrading& grading) {
   std::iota(rows.begin(), rows.end(), 0);
   auto* texels = reinterpret_cast<unsigned char*>(out.data());
   QtConcurrent::blockingMap(rows, [&](int g) {
-    unsigned char* p = texels + std::size_t(g) * n * n * 4;
+    unsigned char* p = texels + std::size_t(g) * n * n * 3;
     for (int b = 0; b < n; ++b)      // slices
       for (int r = 0; r < n; ++r) {  // within a slice
         const Rgb c = gradeColour({inputs[r], inputs[g], inputs[b]}, grading);
         for (float v : c) *p++ = static_cast<unsigned char>(std::lround(clamp(v, 0.0f, 1.0f) * 255.0f));
-        *p++ = 255;
       }
   });
   return out;
@@ -138,13 +137,7 @@ QString gradingTableFile(const ColorGrading& grading, const QString& dir) {
   const qint64 size = header.size() + qint64(n) * n * n * 3;
   if (QFileInfo(path).size() == size) return path;
   if (!QDir().mkpath(dir)) return {};
-  const QByteArray rgba = gradingTable(grading);
-  QByteArray rgb(qsizetype(n) * n * n * 3, Qt::Uninitialized);
-  for (qsizetype i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
-    rgb[j] = rgba[i];
-    rgb[j + 1] = rgba[i + 1];
-    rgb[j + 2] = rgba[i + 2];
-  }
+  const QByteArray rgb = gradingTable(grading);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(header) != header.size() || f.write(rgb) != rgb.size() || !f.commit())
     return {};
@@ -153,11 +146,11 @@ QString gradingTableFile(const ColorGrading& grading, const QString& dir) {
 
 Rgb lookUpGradingTable(const QByteArray& table, Rgb c) {
   constexpr int n = kGradingTableSize;
-  if (table.size() != n * n * n * 4) return {0, 0, 0};
+  if (table.size() != n * n * n * 3) return {0, 0, 0};
   const auto* t = reinterpret_cast<const unsigned char*>(table.constData());
   float u[3];
   for (int k = 0; k < 3; ++k) u[k] = std::sqrt(max(c[k], 0.0f) / (max(c[k], 0.0f) + kGradingTableKnee)) * (n - 1);
-  auto at = [&](int r, int g, int b, int k) { return t[((g * n + b) * n + r) * 4 + k] / 255.0f; };
+  auto at = [&](int r, int g, int b, int k) { return t[((g * n + b) * n + r) * 3 + k] / 255.0f; };
   Rgb out{0, 0, 0};
   const int r0 = std::min(int(u[0]), n - 2), g0 = std::min(int(u[1]), n - 2), b0 = std::min(int(u[2]), n - 2);
   const float fr = u[0] - r0, fg = u[1] - g0, fb = u[2] - b0;

@@ -31,7 +31,8 @@ using Rgb = std::array<float, 3>;
 // A linear colour graded and encoded as sRGB, each channel in 0..1.
 Rgb gradeColour(Rgb linear, const ColorGrading& grading);
 
-// The table for `grading`: RGBA8 texels, kGradingTableSize² wide and kGradingTableSize high.
+// The table for `grading`: RGB texels of a byte a channel, rows from the top,
+// kGradingTableSize² wide and kGradingTableSize high.
 QByteArray gradingTable(const ColorGrading& grading);
 
 // The table as an image file the grading pass can read (a binary PPM, rows from the top),

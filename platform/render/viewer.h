@@ -89,7 +89,6 @@ struct AntiAliasing {
   bool msaa = false, fxaa = false, taa = false;
 };
 
-
 // What a viewer reports of its state (tests and logs read it).
 struct ViewState {
   bool shadows = false;

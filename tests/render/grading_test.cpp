@@ -33,7 +33,7 @@ TEST(GradingTable, LooksUpWhatEachToneMapperGrades) {
                               ToneMapper::pbrNeutral, ToneMapper::linear})
     for (const ColorGrading g : {ColorGrading{tm, 0, 1, 1}, ColorGrading{tm, 0.8, 1.1, 1.1}, ColorGrading{tm, -1, 0.9, 0.8}}) {
       const QByteArray table = gradingTable(g);
-      ASSERT_EQ(table.size(), kGradingTableSize * kGradingTableSize * kGradingTableSize * 4);
+      ASSERT_EQ(table.size(), kGradingTableSize * kGradingTableSize * kGradingTableSize * 3);
       for (const Rgb& c : colours) {
         SCOPED_TRACE(::testing::Message() << "tone mapper " << int(tm) << " exposure " << g.exposure << " colour "
                                           << c[0] << " " << c[1] << " " << c[2]);
@@ -75,7 +75,7 @@ TEST(GradingTable, TheFileIsKeptPerGradingAndWrittenAgainWhenDamaged) {
   ASSERT_EQ(image.size(), QSize(kGradingTableSize * kGradingTableSize, kGradingTableSize));
   const QByteArray table = gradingTable(a);
   for (const QPoint p : {QPoint(0, 0), QPoint(kGradingTableSize * 5 + 17, 9), QPoint(image.width() - 1, image.height() - 1)}) {
-    const auto* t = reinterpret_cast<const unsigned char*>(table.constData()) + (qsizetype(p.y()) * image.width() + p.x()) * 4;
+    const auto* t = reinterpret_cast<const unsigned char*>(table.constData()) + (qsizetype(p.y()) * image.width() + p.x()) * 3;
     EXPECT_EQ(image.pixelColor(p), QColor(t[0], t[1], t[2]));
   }
   // Cut short, it is made again.

@@ -12,8 +12,6 @@ Effect {
     property vector3d skyRight: Qt.vector3d(1, 0, 0)
     property vector3d skyUp: Qt.vector3d(0, 1, 0)
     property vector3d skyForward: Qt.vector3d(0, 0, -1)
-    // The grade, looked up: the table the viewer makes for the grading in use. The texture
-    // is the input's own, so that it goes only after the input has let go of it.
     // The grade, looked up: the table the viewer makes for the grading in use.
     property TextureInput gradingTable: TextureInput {}
     passes: Pass {
