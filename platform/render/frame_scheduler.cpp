@@ -1,5 +1,6 @@
 #include "platform/render/frame_scheduler.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <algorithm>
@@ -59,9 +60,13 @@ void FrameScheduler::resume() {
 
 void FrameScheduler::requestFrame() {
   if (stopped_) return;
-  for (auto& [w, n] : windows_)
-    if (w) w->update();
+  for (auto& a : windows_)
+    if (a.window) a.window->update();
 }
+
+namespace {
+qint64 monotonicMs() { return std::max<qint64>(1, QDeadlineTimer::current().deadline()); }
+}  // namespace
 
 void FrameScheduler::setTargetFrameRate(int fps) {
   targetFps_ = std::max(0, fps);
@@ -72,26 +77,34 @@ int FrameScheduler::tickIntervalMs() const { return targetFps_ > 0 ? (1000 + tar
 
 void FrameScheduler::attachWindow(QQuickWindow* window) {
   if (!window) return;
-  for (auto& [w, n] : windows_)
-    if (w == window) {
-      ++n;
+  for (auto& a : windows_)
+    if (a.window == window) {
+      ++a.viewers;
       return;
     }
-  windows_.emplace_back(window, 1);
+  auto began = std::make_shared<std::atomic<qint64>>(0);
+  // Both on the render thread (the UI thread under the single-threaded loop); the
+  // connections go with the scheduler's context or the window, whichever goes first.
+  connect(window, &QQuickWindow::beforeSynchronizing, this, [began] { began->store(monotonicMs()); }, Qt::DirectConnection);
+  connect(window, &QQuickWindow::frameSwapped, this, [began] { began->store(0); }, Qt::DirectConnection);
+  windows_.push_back({window, 1, began});
   updateTicking();
 }
 
 void FrameScheduler::detachWindow(QQuickWindow* window) {
   for (auto it = windows_.begin(); it != windows_.end(); ++it)
-    if (it->first == window) {
-      if (--it->second <= 0) windows_.erase(it);
+    if (it->window == window) {
+      if (--it->viewers <= 0) {
+        if (window) disconnect(window, nullptr, this, nullptr);
+        windows_.erase(it);
+      }
       break;
     }
   updateTicking();
 }
 
 void FrameScheduler::updateTicking() {
-  std::erase_if(windows_, [](const auto& p) { return p.first.isNull(); });
+  std::erase_if(windows_, [](const AttachedWindow& a) { return a.window.isNull(); });
   const bool run = !stopped_ && !paused_ && reasons_.empty() && !windows_.empty();
   if (run && !tick_.isActive()) tick_.start(tickIntervalMs());
   else if (!run && tick_.isActive()) tick_.stop();
@@ -99,7 +112,17 @@ void FrameScheduler::updateTicking() {
 
 void FrameScheduler::onTick() {
   ++ticks_;
-  requestFrame();
+  if (stopped_) return;
+  const qint64 now = monotonicMs();
+  for (auto& a : windows_) {
+    if (!a.window) continue;
+    const qint64 began = a.frameBegan->load();
+    if (began != 0 && now - began < kInFlightLimitMs) {
+      ++skippedInFlight_;
+      continue;
+    }
+    a.window->update();
+  }
 }
 
 void FrameScheduler::resetForTesting() {

@@ -1,13 +1,17 @@
 #pragma once
 // The renderer's frame scheduler: while it runs it asks the windows of the live viewers for
-// a frame every tick (at most the target frame rate, 60 per second without a target); a
+// a frame every tick (at most the target frame rate, 60 per second without a target),
+// unless the window's last frame is still being drawn: that frame comes anyway, and a
+// request made meanwhile only adds a repaint of the same picture ahead of the next change; a
 // set of pause reasons stops it, and it resumes only when the set is empty again. The host
 // stops it once at quit, through the exported C symbol below, looked up by name like any
 // native entry point.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -66,6 +70,12 @@ class FrameScheduler : public QObject {
 
   // Frames driven since start (for tests and the benchmark).
   quint64 ticks() const { return ticks_; }
+  // Ticks that left a window alone because its last frame was still being drawn.
+  quint64 ticksSkippedInFlight() const { return skippedInFlight_; }
+
+  // How long a frame counts as still being drawn at most: a frame the window drops after
+  // synchronising it (nothing to show) never reports being shown.
+  static constexpr qint64 kInFlightLimitMs = 500;
 
   // Back to the start state (tests).
   void resetForTesting();
@@ -75,6 +85,13 @@ class FrameScheduler : public QObject {
 
  private:
   FrameScheduler();
+  struct AttachedWindow {
+    QPointer<QQuickWindow> window;
+    int viewers = 0;
+    // When the frame being drawn was synchronised (ms on a monotonic clock), 0 when none is;
+    // written on the render thread.
+    std::shared_ptr<std::atomic<qint64>> frameBegan;
+  };
   void updateTicking();
   void onTick();
   bool stopped_ = false;
@@ -83,9 +100,9 @@ class FrameScheduler : public QObject {
   std::set<PauseReason> reasons_;
   bool paused_ = false;
   int targetFps_ = 0;
-  quint64 ticks_ = 0;
+  quint64 ticks_ = 0, skippedInFlight_ = 0;
   QTimer tick_;
-  std::vector<std::pair<QPointer<QQuickWindow>, int>> windows_;
+  std::vector<AttachedWindow> windows_;
 };
 
 }  // namespace veltrisa::render

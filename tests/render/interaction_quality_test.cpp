@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include "platform/render/frame_scheduler.h"
@@ -163,6 +164,34 @@ TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
   QObject::disconnect(c);
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(viewer->fullQualityFrames(), before + 1);
+}
+
+// The scheduler's ticks leave a window alone while its last frame is being drawn: that frame
+// comes anyway, and another asked for meanwhile would only repaint the same picture ahead of
+// the next change, with the UI thread waiting to synchronise it.
+TEST(FrameSchedulerTicks, AWindowStillDrawingItsFrameIsNotAskedForAnother) {
+  auto& s = FrameScheduler::instance();
+  s.resetForTesting();
+  QQuickWindow w;  // never shown: its frames are played here by its signals
+  s.attachWindow(&w);
+  ASSERT_TRUE(s.running());
+  // Waits for n more ticks and says how many of them left the window alone.
+  auto skippedOver = [&](quint64 n) {
+    const quint64 ticks = s.ticks(), skipped = s.ticksSkippedInFlight();
+    EXPECT_TRUE(waitUntil([&] { return s.ticks() >= ticks + n; }, 5000));
+    return std::pair{s.ticks() - ticks, s.ticksSkippedInFlight() - skipped};
+  };
+  EXPECT_EQ(skippedOver(3).second, 0u);  // no frame on its way: every tick asks for one
+  emit w.beforeSynchronizing();          // a frame is synchronised and being drawn
+  const auto [ticks, skipped] = skippedOver(3);
+  EXPECT_EQ(skipped, ticks);
+  emit w.frameSwapped();  // and shown
+  EXPECT_EQ(skippedOver(3).second, 0u);
+  // A frame that never reports being shown holds the ticks back for a while only.
+  emit w.beforeSynchronizing();
+  waitUntil([] { return false; }, int(FrameScheduler::kInFlightLimitMs) + 100);
+  EXPECT_EQ(skippedOver(3).second, 0u);
+  s.detachWindow(&w);
 }
 
 }  // namespace
