@@ -10,7 +10,9 @@
 //   body's start is the second in one data folder (the first, which makes and keeps the
 //   coarser levels, is reported beside it);
 // - the time from the camera coming to rest to the app's full-quality frame;
-// - peak memory of the process showing the whole body.
+// - peak memory of the process showing the whole body;
+// - while the app's viewer turns, how long the UI thread waits for the render thread on
+//   average per step shown (input handled on it waits as long).
 // Ends with lines a script can read: turn_frame_ratio=, body_start_ratio=, peak_rss_mib=.
 #include <benchmark/benchmark.h>
 
@@ -119,19 +121,28 @@ bool waitForNextFrame(QQuickWindow& w, int ms = 180000) {
 // Turns the camera one step a frame and gives the median time between frames that show a
 // new step: the next step is taken as soon as a frame showing the last one is on screen.
 // Frames drawn meanwhile without the new step (a repaint of the same view) do not count.
-double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step) {
+// `uiBlockedMs`: the time the UI thread spent waiting for the render thread to take a frame
+// from it, on average per step shown (input waits that long too).
+double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, double* uiBlockedMs = nullptr) {
   struct Run {
     std::vector<qint64> shownAt;
     QElapsedTimer clock;
     int i = 0;
     bool done = false;  // calls still queued when the run has ended are dropped
     std::atomic<int> applied{0}, synced{-1};
+    std::atomic<qint64> blockedSince{-1}, blockedNs{0};
   };
   auto run = std::make_shared<Run>();
   run->clock.start();
-  // Both on the render thread (the UI thread under the single-threaded loop).
-  auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, &w, [run] { run->synced = run->applied.load(); },
+  // On the UI thread, just before it waits for the render thread to synchronise.
+  auto c = QObject::connect(&w, &QQuickWindow::afterAnimating, &w, [run] { run->blockedSince = run->clock.nsecsElapsed(); },
                             Qt::DirectConnection);
+  // Both on the render thread (the UI thread under the single-threaded loop).
+  auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, &w, [run] {
+    run->synced = run->applied.load();
+    const qint64 since = run->blockedSince.exchange(-1);
+    if (since >= 0 && !run->done) run->blockedNs += run->clock.nsecsElapsed() - since;
+  }, Qt::DirectConnection);
   auto b = QObject::connect(
       &w, &QQuickWindow::frameSwapped, &w,
       [&w, &step, run] {
@@ -154,6 +165,8 @@ double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step) 
   run->done = true;
   QObject::disconnect(a);
   QObject::disconnect(b);
+  QObject::disconnect(c);
+  if (uiBlockedMs) *uiBlockedMs = run->blockedNs / 1e6 / double(run->shownAt.size());
   std::vector<double> frames;
   for (size_t k = kWarmFrames + 1; k < run->shownAt.size(); ++k) frames.push_back((run->shownAt[k] - run->shownAt[k - 1]) / 1e6);
   return median(frames);
@@ -393,9 +406,12 @@ void BM_AppBodyTurn(benchmark::State& state) {
   for (auto _ : state) {
     AppBody body;
     const quint64 switches = body.viewer->detailSwitches();
-    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    double blocked = 0;
+    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); }, &blocked);
     state.counters["level_switches"] = double(body.viewer->detailSwitches() - switches);
     state.counters["median_frame_ms"] = ms;
+    state.counters["ui_blocked_ms_per_step"] = blocked;
+    results["ui_blocked_ms"] = blocked;
     state.counters["full_ktriangles"] = double(body.fullTriangles) / 1000;
     state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
     state.counters["draws"] = body.viewer->drawCount();
@@ -595,8 +611,8 @@ int main(int argc, char** argv) {
   auto at = [](const char* k) { return results.count(k) ? results.at(k) : 0.0; };
   std::printf("reference: trivial cube %.1f ms a frame, plain four regions %.1f ms a frame (merged into one draw a file: %.1f ms), empty window first frame %.1f ms\n",
               at("cube_turn_ms"), at("plain_turn_ms"), at("plain_merged_turn_ms"), at("empty_start_ms"));
-  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after a drag is let go (%.0f ms after the last step of a turn that just stops), on screen %.0f ms after opening (the very first start: %.0f ms)\n",
-              at("app_turn_ms"), at("let_go_full_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"));
+  std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after a drag is let go (%.0f ms after the last step of a turn that just stops), on screen %.0f ms after opening (the very first start: %.0f ms); while turning the UI thread waits %.1f ms a step for the render thread\n",
+              at("app_turn_ms"), at("let_go_full_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"), at("ui_blocked_ms"));
   std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);
   std::printf("body_start_ratio=%.2f\n", at("empty_start_ms") > 0 ? at("body_start_ms") / at("empty_start_ms") : 0.0);
   std::printf("peak_rss_mib=%.0f\n", at("peak_rss_mib"));
