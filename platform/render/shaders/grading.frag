@@ -40,18 +40,15 @@ vec3 skyAt(vec2 uv) {
 vec3 shade(vec4 s, vec3 sky) { return graded(s.rgb + sky * (1.0 - clamp(s.a, 0.0, 1.0))); }
 void MAIN() {
     vec4 src = texture(INPUT, INPUT_UV);
-    if (src.a <= 0.0) {
-        FRAGCOLOR = vec4(src.rgb + skyAt(INPUT_UV), backgroundAlpha);
-        return;
-    }
+    // Looked up once: both sides of the background test below are run in every pixel.
+    vec3 sky = skyAt(INPUT_UV);
+    vec4 background = vec4(src.rgb + sky, backgroundAlpha);
 #if !EDGE_BLEND
-    FRAGCOLOR = vec4(shade(src, src.a < 1.0 ? skyAt(INPUT_UV) : vec3(0.0)), max(backgroundAlpha, min(src.a, 1.0)));
+    vec4 part = vec4(shade(src, sky), max(backgroundAlpha, min(src.a, 1.0)));
 #else
     vec2 px = 1.0 / INPUT_SIZE;
     vec4 sn = texture(INPUT, INPUT_UV + vec2(0.0, px.y)), ss = texture(INPUT, INPUT_UV - vec2(0.0, px.y));
     vec4 se = texture(INPUT, INPUT_UV + vec2(px.x, 0.0)), sw = texture(INPUT, INPUT_UV - vec2(px.x, 0.0));
-    // Looked up only where some of the five samples are not all parts.
-    vec3 sky = min(min(src.a, min(sn.a, ss.a)), min(se.a, sw.a)) < 1.0 ? skyAt(INPUT_UV) : vec3(0.0);
     vec3 c = shade(src, sky);
     vec3 n = shade(sn, sky), s = shade(ss, sky), e = shade(se, sky), w = shade(sw, sky);
     // The luma of the encoded colours squared, close to that of the linear ones.
@@ -59,7 +56,7 @@ void MAIN() {
     float lc = dot(c * c, luma);
     float range = max(max(abs(dot(n * n, luma) - lc), abs(dot(s * s, luma) - lc)), max(abs(dot(e * e, luma) - lc), abs(dot(w * w, luma) - lc)));
     float k = smoothstep(0.05, 0.25, range) * 0.5;
-    c = mix(c, (n + s + e + w) * 0.25, k);
-    FRAGCOLOR = vec4(c, max(backgroundAlpha, min(src.a, 1.0)));
+    vec4 part = vec4(mix(c, (n + s + e + w) * 0.25, k), max(backgroundAlpha, min(src.a, 1.0)));
 #endif
+    FRAGCOLOR = src.a <= 0.0 ? background : part;
 }
