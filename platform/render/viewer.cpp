@@ -159,10 +159,18 @@ void Viewer::useWindow(QQuickWindow* w) {
   if (window_ == w) return;
   if (window_) FrameScheduler::instance().detachWindow(window_);
   QObject::disconnect(beforeSync_);
+  QObject::disconnect(stepSynced_);
+  QObject::disconnect(stepShown_);
   window_ = w;
   if (window_) {
     lastWindow_ = window_;
     FrameScheduler::instance().attachWindow(window_);
+    // Both on the render thread (the UI thread under the single-threaded loop), the first
+    // while the UI thread waits.
+    stepSynced_ = connect(window_, &QQuickWindow::afterSynchronizing, this,
+                          [s = steps_] { s->synced.store(s->taken.load()); }, Qt::DirectConnection);
+    stepShown_ = connect(window_, &QQuickWindow::frameSwapped, this, [s = steps_] { s->shown.store(s->synced.load()); },
+                         Qt::DirectConnection);
     // On the UI thread, just before a frame is synchronised: the merged draws catch up
     // with what changed, so that no frame shows a part both merged and on its own.
     beforeSync_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVector4D>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -414,6 +415,14 @@ class Viewer : public QObject {
   quint64 detailSwitches_ = 0;
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;
+  bool settling_ = false;  // the rest timer was cut short by settle()
+  // Camera steps taken, and the last one of them in a frame on screen (written on the render
+  // thread, held apart from the viewer so that a frame ending as it goes does no harm).
+  struct StepMarks {
+    std::atomic<quint64> taken{0}, synced{0}, shown{0};
+  };
+  std::shared_ptr<StepMarks> steps_ = std::make_shared<StepMarks>();
+  QMetaObject::Connection stepSynced_, stepShown_;
   // Puts in the grading pass made for the edge blend and sky in use, with the grading's
   // table.
   void chooseGradingPass();

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVector3D>
+#include <utility>
 
 #include "platform/files/paths.h"
 #include "platform/log/log.h"
@@ -306,6 +307,8 @@ void Viewer::noteSceneMoved() {
     restTimer_->setSingleShot(true);
     connect(restTimer_, &QTimer::timeout, this, [this] { cameraRested(); });
   }
+  steps_->taken.fetch_add(1);
+  settling_ = false;
   restTimer_->start(kRestDelayMs);
   if (!moving_) {
     moving_ = true;  // coarser levels while the camera moves
@@ -316,11 +319,26 @@ void Viewer::noteSceneMoved() {
 
 void Viewer::settle() {
   // Not at once: a camera step already queued (a gesture's last one) comes first.
-  if (restTimer_ && restTimer_->isActive()) restTimer_->start(0);
+  if (restTimer_ && restTimer_->isActive()) {
+    settling_ = true;
+    restTimer_->start(0);
+  }
 }
 
 void Viewer::cameraRested() {
   if (!active_) return;
+  // Unless the camera was settled, a step not on screen yet is no rest: the rest delay can
+  // run out while that step's frame is still being drawn, or while the UI thread waits to
+  // hand it over, with the next steps of a drag held up behind it; a full-quality frame then
+  // would only hold up the drag further. The camera rests once a frame with the step is
+  // shown and no step has come meanwhile.
+  const quint64 last = steps_->taken.load();
+  if (!std::exchange(settling_, false) && window_ && steps_->shown.load() < last) {
+    detail::afterNextFrame(window_, this, [this, last] {
+      if (steps_->taken.load() == last && !(restTimer_ && restTimer_->isActive())) cameraRested();
+    });
+    return;
+  }
   if (moving_) {
     moving_ = false;
     updateDetailLevels();

@@ -141,6 +141,22 @@ TEST_F(InteractionQuality, ACheapSceneIsLeftAsItIsAndQualityCanBeKeptWhileMoving
   EXPECT_TRUE(msaa());
 }
 
+// A step not on screen yet is no rest, however long its frame takes (here a window taken off
+// the screen, so that no frame comes at all): a drag's next steps may be held up behind it.
+// The rest follows once a frame has shown it.
+TEST_F(InteractionQuality, AStepNotYetOnScreenIsNoRest) {
+  fullQuality();
+  turn(0.3);
+  ASSERT_TRUE(viewer->steppedDown());
+  win->window()->hide();
+  turn(0.6);  // no frame can show this one
+  waitUntil([] { return false; }, 3 * Viewer::kRestDelayMs);
+  EXPECT_TRUE(viewer->steppedDown());
+  const quint64 before = viewer->fullQualityFrames();
+  win->window()->show();
+  EXPECT_TRUE(waitUntil([&] { return !viewer->steppedDown() && viewer->fullQualityFrames() > before; }, 10000));
+}
+
 TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
   fullQuality();
   FrameScheduler::instance().setPaused(true);  // no frames asked for on a timer
