@@ -166,7 +166,7 @@ double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, 
   QObject::disconnect(a);
   QObject::disconnect(b);
   QObject::disconnect(c);
-  if (uiBlockedMs) *uiBlockedMs = run->blockedNs / 1e6 / double(run->shownAt.size());
+  if (uiBlockedMs) *uiBlockedMs = run->blockedNs / 1e6 / double(std::max<std::size_t>(1, run->shownAt.size()));
   std::vector<double> frames;
   for (size_t k = kWarmFrames + 1; k < run->shownAt.size(); ++k) frames.push_back((run->shownAt[k] - run->shownAt[k - 1]) / 1e6);
   return median(frames);
