@@ -2,11 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -141,6 +144,51 @@ QString gradingTableFile(const ColorGrading& grading, const QString& dir) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(header) != header.size() || f.write(rgb) != rgb.size() || !f.commit())
     return {};
+  return path;
+}
+
+QString skyStripFile(const QString& ktxPath, const QString& dir, int* faceSize) {
+  QFile in(ktxPath);
+  // A sky is a few hundred kilobytes; a file far larger is not one.
+  constexpr qint64 kMaxBytes = qint64(64) << 20;
+  if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxBytes) return {};
+  const QByteArray bytes = in.readAll();
+  static const unsigned char kIdentifier[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31, 0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
+  constexpr int kHeader = 12 + 13 * 4;
+  if (bytes.size() < kHeader + 4 || std::memcmp(bytes.constData(), kIdentifier, 12) != 0) return {};
+  auto word = [&](qsizetype at) {
+    quint32 v;
+    std::memcpy(&v, bytes.constData() + at, 4);
+    return v;
+  };
+  enum { endianness, glType, glTypeSize, glFormat, glInternalFormat, glBaseFormat, width, height, depth, arrayElements, faces,
+         levels, keyValueBytes };
+  auto field = [&](int k) { return word(12 + 4 * k); };
+  constexpr quint32 kUnsignedByte = 0x1401, kRgba = 0x1908, kRgba8 = 0x8058;
+  const quint32 side = field(width);
+  if (field(endianness) != 0x04030201 || field(glType) != kUnsignedByte || field(glTypeSize) != 1 ||
+      field(glFormat) != kRgba || (field(glInternalFormat) != kRgba8 && field(glInternalFormat) != kRgba) ||
+      side == 0 || side > 4096 || field(height) != side || field(depth) != 0 || field(arrayElements) != 0 ||
+      field(faces) != 6 || field(levels) == 0)
+    return {};
+  const qint64 faceBytes = qint64(side) * side * 4;
+  const qint64 start = qint64(kHeader) + field(keyValueBytes);
+  if (start + 4 > bytes.size() || word(start) != quint32(faceBytes) || start + 4 + 6 * faceBytes > bytes.size()) return {};
+  const QString path = dir + QStringLiteral("/sky-") +
+                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16)) +
+                       QStringLiteral(".png");
+  if (faceSize) *faceSize = int(side);
+  // One written before is used again, unless it is damaged.
+  if (QFileInfo::exists(path) && QImage(path).size() == QSize(int(side) * 6, int(side))) return path;
+  QImage strip(int(side) * 6, int(side), QImage::Format_RGBA8888);
+  for (int f = 0; f < 6; ++f) {
+    const char* face = bytes.constData() + start + 4 + f * faceBytes;  // RGBA8 rows need no padding
+    for (int row = 0; row < int(side); ++row)
+      std::memcpy(strip.scanLine(row) + qsizetype(f) * side * 4, face + qint64(row) * side * 4, side * 4);
+  }
+  if (!QDir().mkpath(dir)) return {};
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || !strip.save(&f, "PNG") || !f.commit()) return {};
   return path;
 }
 

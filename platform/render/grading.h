@@ -11,6 +11,7 @@
 // It is laid out as one row of kGradingTableSize slices, one per blue entry: the texel
 // (blue · size + red, green). The shader blends two slices of bilinear lookups.
 #include <QByteArray>
+#include <QString>
 #include <array>
 
 namespace veltrisa::render {
@@ -39,6 +40,13 @@ QByteArray gradingTable(const ColorGrading& grading);
 // kept in `dir` under a name made of the grading and the way tables are made, written
 // when it is missing or not of the right size. Empty when it cannot be written.
 QString gradingTableFile(const ColorGrading& grading, const QString& dir);
+
+// The sky for the grading pass: a cube map in a KTX file (version 1, RGBA of a byte a
+// channel, square faces, the first level used) as one image of its six faces side by side
+// (+x, -x, +y, -y, +z, -z, each with its rows from the top as stored), written to `dir`
+// under a name made of the file's contents, written when it is missing or damaged. Empty when the file cannot be read as such a
+// cube map or the image cannot be written; `faceSize` gets the side of a face.
+QString skyStripFile(const QString& ktxPath, const QString& dir, int* faceSize);
 
 // What the grading pass reads from the table for a linear colour (the same shaping and
 // blending as the shader), for tests.

@@ -151,7 +151,6 @@ Viewer::Viewer(ViewerOptions options, QObject* owner) : QObject(owner), options_
 
 Viewer::~Viewer() {
   if (window_) FrameScheduler::instance().detachWindow(window_);
-  releaseGradingSky();
   detail::retireView(root_, lastWindow_);
 }
 
@@ -245,7 +244,6 @@ void Viewer::teardown() {
   if (window_) FrameScheduler::instance().detachWindow(window_);
   QObject::disconnect(beforeSync_);
   window_ = nullptr;
-  releaseGradingSky();
   detail::retireView(root_, lastWindow_);
   root_ = nullptr;
   view_ = nullptr;
@@ -376,7 +374,7 @@ std::variant<std::shared_ptr<Material>, QString> Viewer::createMaterial(const QB
     qml += QStringLiteral("    sourceBlend: CustomMaterial.SrcAlpha\n    destinationBlend: CustomMaterial.OneMinusSrcAlpha\n");
   if (d.twoSided) qml += QStringLiteral("    cullMode: Material.NoCulling\n");
   // A material that cuts its surface away must draw its depth with the cut as well: the
-  // depth texture (background test of the grading, ambient occlusion) would otherwise still
+  // depth texture (of the ambient occlusion) would otherwise still
   // hold the removed surface, seen as a flat grey silhouette where the model was cut.
   if (!d.blended && d.fragmentShader.contains(QLatin1String("discard")))
     qml += QStringLiteral("    depthDrawMode: Material.OpaquePrePassDepthDraw\n");

@@ -371,7 +371,6 @@ class Viewer : public QObject {
   void rebuildEffects();
   void applyBackground();
   void aimSky();
-  void releaseGradingSky();
   void noteSceneMoved();
   void cameraRested();
   void applyStepDown(bool down);
@@ -423,14 +422,17 @@ class Viewer : public QObject {
   };
   std::shared_ptr<StepMarks> steps_ = std::make_shared<StepMarks>();
   QMetaObject::Connection stepSynced_, stepShown_;
-  // Puts in the grading pass made for the edge blend and sky in use, with the grading's
-  // table.
+  // Sets the grading pass (the view's item that shows it graded) for the edge blend and sky
+  // in use, with the grading's table, and shows it.
   void chooseGradingPass();
-  std::map<QString, QPointer<QObject>> gradingPasses_;  // by shader
-  QPointer<QObject> gradingEffect_, gradingSky_;  // the pass in use; the sky's cube map
-  // The grading table (see grading.h): its texture and the grading it was made for.
-  QPointer<QObject> gradingTable_;
+  QObject* gradingPass() const;
+  void showGradingPass(bool on);
+  bool gradingShown_ = false;
+  // The grading the pass's table was made for; the sky its faces were read from, and whether
+  // they could be.
   std::optional<ColorGrading> gradingTableFor_;
+  QString gradingSkyFor_;
+  bool gradingSkyShown_ = false;
   std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
   QPointer<QObject> probeTexture_, skyTexture_;
 };

@@ -140,7 +140,7 @@ void Viewer::applyBackground() {
   // from the parts by their alpha (see grading.frag); a sky is cleared black and the pass
   // draws it. The view clears with display values; the scene colour is linear.
   if (state_.grading) chooseGradingPass();  // with the sky or without
-  const bool graded = state_.grading && gradingEffect_;
+  const bool graded = state_.grading && gradingShown_;
   const QVector4D& c = state_.clearColor;
   const QColor solid = QColor::fromRgbF(float(linearToSrgb(c.x())), float(linearToSrgb(c.y())), float(linearToSrgb(c.z())), c.w());
   if (!graded) {
@@ -152,25 +152,19 @@ void Viewer::applyBackground() {
   clear.setAlphaF(0);
   setEnv("clearColor", clear);
   setEnum(e, "backgroundMode", "Color");
-  if (state_.sky && gradingSky_) gradingSky_->setProperty("source", QUrl::fromLocalFile(localPathOf(state_.skyPath)));
 }
 
-void Viewer::releaseGradingSky() {
-  // Just before the view is let go. The passes let go of the sky's cube map and of the
-  // grading table, which stay the environment's and go with the view: a texture input
-  // whose texture is deleted while the input itself is being deleted writes to freed
-  // memory. Neither is deleted here: a pass that has drawn with a texture keeps it on a
-  // list of its own, and lets go of everything on that list when it leaves the scene, with
-  // the view.
-  for (auto& [shader, pass] : gradingPasses_)
-    if (pass)
-      for (const char* name : {"skyMap", "gradingTable"})
-        if (QObject* input = qvariant_cast<QObject*>(pass->property(name)))
-          input->setProperty("texture", QVariant::fromValue<QObject*>(nullptr));
+QObject* Viewer::gradingPass() const { return root_ ? qvariant_cast<QObject*>(root_->property("grading")) : nullptr; }
+
+void Viewer::showGradingPass(bool on) {
+  if (QObject* pass = gradingPass()) pass->setProperty("visible", on);
+  if (on && !gradingShown_) skyAimedAt_.reset();
+  gradingShown_ = on;
 }
 
 void Viewer::aimSky() {
-  if (!gradingEffect_ || !state_.sky || !state_.grading) return;
+  QObject* pass = gradingPass();
+  if (!pass || !gradingShown_ || !gradingSkyShown_ || !state_.sky || !state_.grading) return;
   const QSize s = viewportSize();
   const double aspect = s.height() > 0 ? double(s.width()) / s.height() : 1.0;
   const Mat4& m = cameraModel_;
@@ -182,9 +176,9 @@ void Viewer::aimSky() {
   auto column = [&](int k, double f) {
     return QVector3D(float(m.at(0, k) * f), float(m.at(1, k) * f), float(m.at(2, k) * f));
   };
-  gradingEffect_->setProperty("skyRight", column(0, tx));
-  gradingEffect_->setProperty("skyUp", column(1, ty));
-  gradingEffect_->setProperty("skyForward", column(2, -1.0));
+  pass->setProperty("skyRight", column(0, tx));
+  pass->setProperty("skyUp", column(1, ty));
+  pass->setProperty("skyForward", column(2, -1.0));
 }
 
 void Viewer::setShadows(bool on) {
@@ -222,70 +216,53 @@ void Viewer::rebuildEffects() {
   QObject* e = env();
   if (!e) return;
   if (!state_.grading) {
-    QQmlListReference(e, "effects").clear();
-    setEnum(env(), "tonemapMode", "TonemapModeLinear");  // sRGB encoding only
+    showGradingPass(false);
+    setEnum(e, "tonemapMode", "TonemapModeLinear");  // sRGB encoding only
     applyBackground();
     return;
   }
-  if (!gradingSky_) gradingSky_ = make(QStringLiteral("CubeMapTexture"), e);
-  if (!gradingTable_) {
-    // Linear between entries, clamped at the ends; no mipmaps.
-    if ((gradingTable_ = make(QStringLiteral("Texture"), e))) {
-      setEnum(gradingTable_, "minFilter", "Linear");
-      setEnum(gradingTable_, "magFilter", "Linear");
-      setEnum(gradingTable_, "mipFilter", "None");
-      setEnum(gradingTable_, "tilingModeHorizontal", "ClampToEdge");
-      setEnum(gradingTable_, "tilingModeVertical", "ClampToEdge");
-      gradingTableFor_.reset();
-    }
-  }
-  setEnum(env(), "tonemapMode", "TonemapModeNone");  // the effect maps and encodes
-  applyBackground();  // and puts in the grading pass
+  setEnum(e, "tonemapMode", "TonemapModeNone");  // the grading pass maps and encodes
+  applyBackground();  // and shows the pass
 }
 
 void Viewer::chooseGradingPass() {
-  QObject* e = env();
-  if (!e || !state_.grading) return;
-  // The edge blend grades five samples a pixel: it waits while the camera moves.
-  const bool edge = state_.aa.fxaa && !stepDown_;
-  const QString shader =
-      QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag").arg(edge ? 1 : 0).arg(state_.sky ? 1 : 0);
-  // The grading pass reads its table from a file (it takes textures from files only), kept
-  // with the other caches: a grading seen before costs nothing to set.
-  if (gradingTableFor_ != state_.grading && gradingTable_) {
-    const QString file = gradingTableFile(*state_.grading, paths::appDataDir() + QStringLiteral("/cache/grading"));
+  QObject* pass = gradingPass();
+  if (!pass || !state_.grading) return;
+  const QString cache = paths::appDataDir() + QStringLiteral("/cache/grading");
+  // The pass reads its table and its sky from image files, kept with the other caches: a
+  // grading or a sky seen before costs nothing to set.
+  if (gradingTableFor_ != state_.grading) {
+    const QString file = gradingTableFile(*state_.grading, cache);
     if (file.isEmpty()) {
       // Without its table the pass would draw black: the view goes without grading.
       log::line(QStringLiteral("Renderer"), QStringLiteral("the grading table could not be written; no grading"));
-      QQmlListReference(e, "effects").clear();
-      gradingEffect_ = nullptr;
-      setEnum(e, "tonemapMode", "TonemapModeLinear");
+      showGradingPass(false);
+      setEnum(env(), "tonemapMode", "TonemapModeLinear");
       return;
     }
-    gradingTable_->setProperty("source", QUrl::fromLocalFile(file));
+    pass->setProperty("tableSource", QUrl::fromLocalFile(file));
     gradingTableFor_ = state_.grading;
   }
-  // A pass is built once with its shader, so each shader has a pass of its own; the passes
-  // made stay, and going back to one costs nothing.
-  QPointer<QObject>& pass = gradingPasses_[shader];
-  if (!pass) {
-    pass = makeFromFile(QUrl(QStringLiteral("qrc:/veltrisa/render/qml/GradingEffect.qml")), e, false);
-    if (!pass) return;
-    pass->setProperty("shaderUrl", QUrl(shader));
-    // Its sky input holds the cube map from the start, so that it is built as one.
-    if (QObject* input = qvariant_cast<QObject*>(pass->property("skyMap")))
-      input->setProperty("texture", QVariant::fromValue(gradingSky_.data()));
-    if (QObject* input = qvariant_cast<QObject*>(pass->property("gradingTable")))
-      input->setProperty("texture", QVariant::fromValue(gradingTable_.data()));
-  }
-  pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
-  QQmlListReference effects(e, "effects");
-  if (gradingEffect_ != pass || effects.count() != 1) {  // again after grading was off, too
-    effects.clear();
-    effects.append(pass);
-    gradingEffect_ = pass;
+  if (state_.sky && gradingSkyFor_ != state_.skyPath) {
+    int side = 0;
+    const QString strip = skyStripFile(localPathOf(state_.skyPath), cache, &side);
+    gradingSkyShown_ = !strip.isEmpty();
+    if (gradingSkyShown_) {
+      pass->setProperty("skySource", QUrl::fromLocalFile(strip));
+      pass->setProperty("skyFaceSize", side);
+    } else {
+      log::line(QStringLiteral("Renderer"), QStringLiteral("the sky could not be read for the grading pass; a plain background"));
+    }
+    gradingSkyFor_ = state_.skyPath;
     skyAimedAt_.reset();
   }
+  const bool sky = state_.sky && gradingSkyShown_;
+  // The edge blend grades five samples a pixel: it waits while the camera moves.
+  const bool edge = state_.aa.fxaa && !stepDown_;
+  pass->setProperty("shaderUrl",
+                    QUrl(QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag.qsb").arg(edge ? 1 : 0).arg(sky ? 1 : 0)));
+  pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
+  showGradingPass(true);
   aimSky();
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/grading.h"
 
@@ -90,4 +91,86 @@ TEST(GradingTable, TheFileIsKeptPerGradingAndWrittenAgainWhenDamaged) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   EXPECT_TRUE(gradingTableFile(a, blocker.fileName() + QStringLiteral("/grading")).isEmpty());
+}
+
+namespace {
+
+// A cube map file as the sky is stored: KTX 1, RGBA of a byte a channel, six square faces
+// of `side` texels, face f's texel (x, y) = (f * 40, x * 10 + y, 200 + f, 255).
+QByteArray skyFile(int side, int faces = 6, quint32 glType = 0x1401, quint32 endianness = 0x04030201) {
+  QByteArray out("\xAB\x4B\x54\x58\x20\x31\x31\xBB\x0D\x0A\x1A\x0A", 12);
+  auto word = [&out](quint32 v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+  for (quint32 v : {endianness, glType, 1u, 0x1908u, 0x8058u, 0x1908u, quint32(side), quint32(side), 0u, 0u, quint32(faces), 1u})
+    word(v);
+  word(8);  // key and value data, skipped
+  out.append("KEYVALUE", 8);
+  word(quint32(side * side * 4));
+  for (int f = 0; f < faces; ++f)
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        for (int c : {f * 40, x * 10 + y, 200 + f, 255}) out.append(char(c));
+  return out;
+}
+
+QString written(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile f(dir.filePath(name));
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+  return f.fileName();
+}
+
+}  // namespace
+
+// The sky as the grading pass reads it: the six faces side by side in the file's order, each
+// as stored; one image per sky, made again when damaged.
+TEST(GradingSky, TheFacesLieSideBySideInTheFilesOrder) {
+  QTemporaryDir dir;
+  const QString ktx = written(dir, QStringLiteral("sky.ktx"), skyFile(3));
+  int side = 0;
+  const QString strip = skyStripFile(ktx, dir.filePath(QStringLiteral("cache")), &side);
+  ASSERT_FALSE(strip.isEmpty());
+  EXPECT_EQ(side, 3);
+  const QImage image(strip);
+  ASSERT_EQ(image.size(), QSize(18, 3));
+  for (int f = 0; f < 6; ++f)
+    for (const QPoint p : {QPoint(0, 0), QPoint(2, 1), QPoint(1, 2)})
+      EXPECT_EQ(image.pixelColor(f * 3 + p.x(), p.y()), QColor(f * 40, p.x() * 10 + p.y(), 200 + f)) << "face " << f;
+  EXPECT_EQ(skyStripFile(ktx, dir.filePath(QStringLiteral("cache")), &side), strip);
+  QFile damaged(strip);
+  ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+  damaged.resize(40);
+  damaged.close();
+  EXPECT_EQ(skyStripFile(ktx, dir.filePath(QStringLiteral("cache")), &side), strip);
+  EXPECT_EQ(QImage(strip).size(), QSize(18, 3));
+  // Another sky, another image.
+  EXPECT_NE(skyStripFile(written(dir, QStringLiteral("other.ktx"), skyFile(4)), dir.filePath(QStringLiteral("cache")), &side), strip);
+  EXPECT_EQ(side, 4);
+}
+
+// Files that are not such a cube map give no image, and nothing is read past their end.
+TEST(GradingSky, WhatIsNotAnRgbaCubeMapGivesNone) {
+  QTemporaryDir dir;
+  const QByteArray good = skyFile(4);
+  QByteArray notKtx = good;
+  notKtx[1] = 'X';
+  QByteArray hugeSide = good;
+  const quint32 huge = 1u << 30;
+  std::memcpy(hugeSide.data() + 12 + 6 * 4, &huge, 4);
+  std::memcpy(hugeSide.data() + 12 + 7 * 4, &huge, 4);
+  const std::vector<std::pair<const char*, QByteArray>> cases = {
+      {"empty", QByteArray()},
+      {"not a KTX file", notKtx},
+      {"cut short in the faces", good.left(good.size() - 5)},
+      {"cut short in the header", good.left(30)},
+      {"one face", skyFile(4, 1)},
+      {"floats", skyFile(4, 6, 0x1406)},
+      {"the other byte order", skyFile(4, 6, 0x1401, 0x01020304)},
+      {"a side far too large", hugeSide},
+  };
+  for (const auto& [name, bytes] : cases) {
+    int side = -1;
+    EXPECT_TRUE(skyStripFile(written(dir, QStringLiteral("sky.ktx"), bytes), dir.filePath(QStringLiteral("cache")), &side).isEmpty())
+        << name;
+  }
+  int side = 0;
+  EXPECT_TRUE(skyStripFile(dir.filePath(QStringLiteral("missing.ktx")), dir.filePath(QStringLiteral("cache")), &side).isEmpty());
 }

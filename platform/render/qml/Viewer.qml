@@ -12,18 +12,51 @@ Item {
     property alias env: env
     property alias camera: cam
     property alias sceneRoot: sceneRoot
-    View3D {
-        id: view
-        anchors.fill: parent
-        camera: cam
-        environment: SceneEnvironment {
-            id: env
-            backgroundMode: SceneEnvironment.Color
-            clearColor: "black"
-            tonemapMode: SceneEnvironment.TonemapModeLinear
+    property alias grading: grading
+    // Graded, the 3D view draws into its texture only, and the grading pass shows it: the
+    // view's own copy onto the window is cut away (a clip of no size still has the view
+    // drawn into its texture).
+    Item {
+        width: grading.visible ? 0 : root.width
+        height: grading.visible ? 0 : root.height
+        clip: grading.visible
+        View3D {
+            id: view
+            width: root.width
+            height: root.height
+            camera: cam
+            // Linear values, unclamped, for the grading pass.
+            renderFormat: ShaderEffectSource.RGBA16F
+            environment: SceneEnvironment {
+                id: env
+                backgroundMode: SceneEnvironment.Color
+                clearColor: "black"
+                tonemapMode: SceneEnvironment.TonemapModeLinear
+            }
+            PerspectiveCamera { id: cam; fieldOfView: 45; clipNear: 0.05; clipFar: 100 }
+            Node { id: sceneRoot }
         }
-        PerspectiveCamera { id: cam; fieldOfView: 45; clipNear: 0.05; clipFar: 100 }
-        Node { id: sceneRoot }
+    }
+    // The grading pass (see grading.frag); the viewer sets its values and shows it.
+    ShaderEffect {
+        id: grading
+        anchors.fill: parent
+        visible: false
+        property url shaderUrl: "qrc:/veltrisa/render/shaders/grading_00.frag.qsb"
+        fragmentShader: shaderUrl
+        property variant source: view
+        property url tableSource
+        property url skySource
+        property variant gradingTable: Image { source: grading.tableSource; visible: false; smooth: true; cache: false }
+        property variant skyMap: Image { source: grading.skySource; visible: false; smooth: true; cache: false }
+        property vector3d skyRight: Qt.vector3d(1, 0, 0)
+        property vector3d skyUp: Qt.vector3d(0, 1, 0)
+        property vector3d skyForward: Qt.vector3d(0, 0, -1)
+        property real skyFaceSize: 1
+        property vector2d texel: Qt.vector2d(1 / Math.max(1, view.width * Screen.devicePixelRatio), 1 / Math.max(1, view.height * Screen.devicePixelRatio))
+        property real backgroundAlpha: 1
+        property real flipY: GraphicsInfo.api === GraphicsInfo.OpenGL ? 1 : 0
+        blending: backgroundAlpha < 1
     }
     Rectangle {
         anchors.fill: parent
