@@ -339,6 +339,9 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
       if (!a.draws.empty()) markMergeDirty(id);  // and with them the order of the merged parts
   }
   applyTransform(camera(), cameraModel_);
+  // The sky's rays with the camera, in the same frame: set just before the frame is
+  // synchronised, they would ask for one more frame after it.
+  aimSky();
 }
 
 Mat4 Viewer::viewMatrix() const { return cameraModel_.inverted().value_or(Mat4{}); }

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <atomic>
 
+#include "platform/files/paths.h"
 #include "platform/render/frame_scheduler.h"
 #include "platform/render/viewer.h"
 #include "render/fixture_models.h"
@@ -180,6 +182,29 @@ TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
   QObject::disconnect(c);
   EXPECT_EQ(frames, 0);
   EXPECT_EQ(viewer->fullQualityFrames(), before + 1);
+}
+
+// Each camera step costs one frame: what follows the camera (the sky's rays in the grading
+// pass) is set with it, not just before the frame is synchronised, where it would ask for
+// a second frame after every step, with nothing new in it.
+TEST_F(InteractionQuality, EachCameraStepIsOneFrame) {
+  fullQuality();
+  viewer->setSkybox(paths::assetPath(QStringLiteral("env/studio_sky.ktx")));  // its rays follow the camera
+  FrameScheduler::instance().setPaused(true);  // no frames asked for on a timer
+  turn(0.1);
+  std::atomic<int> frames{0};  // counted on the render thread
+  auto c = QObject::connect(win->window(), &QQuickWindow::frameSwapped, win->window(), [&] { ++frames; }, Qt::DirectConnection);
+  ASSERT_TRUE(waitUntil([&] { return frames > 0; }, 10000));
+  constexpr int kSteps = 12;
+  frames = 0;
+  for (int k = 1; k <= kSteps; ++k) {
+    const int before = frames.load();
+    turn(0.1 + 0.05 * k);
+    ASSERT_TRUE(waitUntil([&] { return frames > before; }, 10000));
+    waitUntil([] { return false; }, 40);  // time for a frame asked for after it
+  }
+  QObject::disconnect(c);
+  EXPECT_LE(frames.load(), kSteps + 2);
 }
 
 // The scheduler's ticks leave a window alone while its last frame is being drawn: that frame
