@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
+#include <set>
 
 #include "platform/files/paths.h"
 #include "platform/render/frame_scheduler.h"
@@ -203,6 +205,69 @@ TEST_F(ViewerFixture, UnderGradingTheSkyIsTheViewsOwnWhereverTheCameraLooks) {
   const QColor again = pixels({box})[0];
   EXPECT_NEAR(again.red(), graded.red(), 2);
   EXPECT_NEAR(again.green(), graded.green(), 2);
+}
+
+// A sky with every face its own, and each face in four quarters: the grading pass finds the
+// face and the place in it along each ray as the view's own sky does. A sky file it cannot
+// read leaves a plain background, and the parts are still graded.
+TEST_F(ViewerFixture, UnderGradingEveryFaceOfTheSkyLiesWhereTheViewDrawsIt) {
+  constexpr int side = 16;
+  QByteArray ktx("\xAB\x4B\x54\x58\x20\x31\x31\xBB\x0D\x0A\x1A\x0A", 12);
+  auto word = [&ktx](quint32 v) { ktx.append(reinterpret_cast<const char*>(&v), 4); };
+  for (quint32 v : {0x04030201u, 0x1401u, 1u, 0x1908u, 0x8058u, 0x1908u, quint32(side), quint32(side), 0u, 0u, 6u, 1u, 0u}) word(v);
+  word(side * side * 4);
+  for (int f = 0; f < 6; ++f)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i)
+        for (int c : {30 + f * 40, i < side / 2 ? 40 : 200, j < side / 2 ? 40 : 200, 255}) ktx.append(char(c));
+  QFile file(dir.filePath(QStringLiteral("faces.ktx")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(ktx);
+  file.close();
+  viewer->setSkybox(file.fileName());
+  const QSize size = win->window()->size();
+  // Well inside each quarter of the face ahead (a fifth of the way to its edges).
+  const int dx = int(std::lround(size.width() / 2 * 0.2 / (std::tan(22.5 * M_PI / 180) * size.width() / size.height())));
+  const int dy = int(std::lround(size.height() / 2 * 0.2 / std::tan(22.5 * M_PI / 180)));
+  const QPoint c(size.width() / 2, size.height() / 2);
+  const std::vector<QPoint> at = {c + QPoint(-dx, -dy), c + QPoint(dx, -dy), c + QPoint(-dx, dy), c + QPoint(dx, dy)};
+  auto pixels = [&] {
+    const QImage img = win->grab();
+    std::vector<QColor> out;
+    for (const QPoint& p : at) out.push_back(img.pixelColor(p));
+    return out;
+  };
+  // The view's own sky comes in on its own time.
+  viewer->setColorGrading(std::nullopt);
+  viewer->lookAt({0, 0, 10}, {0, 0, 9});
+  ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return pixels()[0].green() > 20; }, 10000));
+  const std::vector<std::pair<Vec3, Vec3>> looks = {{{1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, -1}},
+                                                    {{0, -1, 0}, {0, 0, 1}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
+  std::set<int> faces;
+  for (const auto& [ahead, up] : looks) {
+    const Vec3 eye{0, 0, 10};
+    viewer->lookAt(eye, eye + ahead, up);
+    viewer->setColorGrading(std::nullopt);
+    const auto plain = pixels();
+    viewer->setColorGrading(ColorGrading{ToneMapper::agx, 0.8, 1.1, 1.1});
+    const auto graded = pixels();
+    faces.insert(plain[0].red());
+    for (size_t k = 0; k < at.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "looking along " << ahead.x << "," << ahead.y << "," << ahead.z << " pixel " << k);
+      EXPECT_NEAR(graded[k].red(), plain[k].red(), 3);
+      EXPECT_NEAR(graded[k].green(), plain[k].green(), 3);
+      EXPECT_NEAR(graded[k].blue(), plain[k].blue(), 3);
+    }
+  }
+  EXPECT_EQ(faces.size(), 6u) << "each look meets a face of its own";
+  // Not a cube map the pass can read: a plain background, and the view still graded.
+  QFile broken(dir.filePath(QStringLiteral("broken.ktx")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(ktx.left(100));
+  broken.close();
+  viewer->setSkybox(broken.fileName());
+  viewer->lookAt({0, 0, 10}, {0, 0, 9});
+  for (const QColor& p : pixels()) EXPECT_LE(p.red() + p.green() + p.blue(), 6);
 }
 
 // Each tone mapper is a pass of its own, with and without the sky and the edge blend: every

@@ -53,6 +53,8 @@ vec3 skyAt(vec2 uv) {
 #if SKY_SHOWN
     vec2 ndc = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);
     vec3 d = ndc.x * skyRight + ndc.y * skyUp + skyForward;
+    // The view looks its sky up with x the other way round (the cube seen from inside).
+    d.x = -d.x;
     vec3 a = abs(d);
     vec3 s = step(vec3(0.0), d) * 2.0 - 1.0;  // the signs, 1 at zero
     // The major axis, without branches.
