@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
