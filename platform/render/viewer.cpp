@@ -243,6 +243,8 @@ void Viewer::teardown() {
   prefetched_.clear();
   if (window_) FrameScheduler::instance().detachWindow(window_);
   QObject::disconnect(beforeSync_);
+  QObject::disconnect(stepSynced_);
+  QObject::disconnect(stepShown_);
   window_ = nullptr;
   detail::retireView(root_, lastWindow_);
   root_ = nullptr;
@@ -261,16 +263,6 @@ QObject* Viewer::makeFromSource(const QString& qml, QObject* parent, bool sceneN
   if (!c) {
     c = new QQmlComponent(engine_, this);
     c->setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/veltrisa/render/Node.qml")));
-    if (c->isError()) log::line(QStringLiteral("Renderer"), c->errorString());
-  }
-  return instantiate(c, parent, sceneNode);
-}
-
-QObject* Viewer::makeFromFile(const QUrl& url, QObject* parent, bool sceneNode) {
-  if (!engine_) return nullptr;
-  QQmlComponent*& c = components_[url.toString()];
-  if (!c) {
-    c = new QQmlComponent(engine_, url, this);
     if (c->isError()) log::line(QStringLiteral("Renderer"), c->errorString());
   }
   return instantiate(c, parent, sceneNode);
@@ -377,8 +369,8 @@ std::variant<std::shared_ptr<Material>, QString> Viewer::createMaterial(const QB
     qml += QStringLiteral("    sourceBlend: CustomMaterial.SrcAlpha\n    destinationBlend: CustomMaterial.OneMinusSrcAlpha\n");
   if (d.twoSided) qml += QStringLiteral("    cullMode: Material.NoCulling\n");
   // A material that cuts its surface away must draw its depth with the cut as well: the
-  // depth texture (of the ambient occlusion) would otherwise still
-  // hold the removed surface, seen as a flat grey silhouette where the model was cut.
+  // ambient occlusion's depth texture would otherwise still hold the removed surface, seen
+  // as a flat grey silhouette where the model was cut.
   if (!d.blended && d.fragmentShader.contains(QLatin1String("discard")))
     qml += QStringLiteral("    depthDrawMode: Material.OpaquePrePassDepthDraw\n");
   for (const auto& p : d.params) {

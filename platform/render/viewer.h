@@ -337,7 +337,6 @@ class Viewer : public QObject {
   explicit Viewer(ViewerOptions options, QObject* owner);
   QObject* make(const QString& type, QObject* parent);
   QObject* makeFromSource(const QString& qml, QObject* parent, bool sceneNode);
-  QObject* makeFromFile(const QUrl& url, QObject* parent, bool sceneNode);  // a file of the resources
   QObject* instantiate(QQmlComponent* component, QObject* parent, bool sceneNode);
   AssetId buildAsset(const LoadedFile& loaded, bool addToScene);
   void attachDetailLevels(AssetId asset, const std::shared_ptr<const FileDetailLevels>& levels,

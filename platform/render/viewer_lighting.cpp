@@ -1,7 +1,6 @@
 // The viewer's lights, environment (image-based light, sky, background) and effects
 // (shadows, ambient occlusion, anti-aliasing, the grading pass).
 #include <QColor>
-#include <QQmlListReference>
 #include <QQuick3DObject>
 #include <QQuickWindow>
 #include <QTimer>
