@@ -216,6 +216,8 @@ class Viewer : public QObject {
   void setInteractionQuality(bool on);
   bool interactionQuality() const { return interactionQuality_; }
   bool steppedDown() const { return stepDown_; }
+  // From a camera step until the camera rests (coarser levels, sheets' back faces left out).
+  bool cameraMoving() const { return moving_; }
   quint64 fullQualityFrames() const { return fullQualityFrames_; }
 
   // --- levels of detail ---
@@ -311,6 +313,8 @@ class Viewer : public QObject {
     int group = 0, level = 0;
     QByteArray indices;  // as last sent
     bool shown = false;
+    bool twoSided = false;  // its look shows both faces of an open sheet
+    bool culled = false;    // its back faces left out for now (see cullSheetsWhileMoving)
   };
   struct AssetRec {
     QPointer<QObject> root;
@@ -324,6 +328,7 @@ class Viewer : public QObject {
     std::vector<std::vector<int>> order;  // per group: its members, nearest first as seen from orderedFrom
     std::optional<Vec3> orderedFrom;
     bool mergeDirty = false;
+    bool drawnAsFiled = false;  // every part of the file drawn as filed: none hidden, peeled, moved or restyled
     std::optional<std::pair<bool, bool>> shadows;  // cast, receive
   };
   struct LoadedFile {
@@ -346,6 +351,8 @@ class Viewer : public QObject {
   void markMergeDirty(AssetId asset);
   void flushMerges();
   void rebuildMerged(AssetRec& a);
+  void cullSheetsWhileMoving(AssetRec& a);
+  void cullSheetsWhileMoving();
   void dropMergedDraws(AssetRec& a);
   // In the scene (with every parent) and on an enabled layer, whether rendering is on or not.
   bool shownInScene(Entity e, const EntityRec& rec) const;

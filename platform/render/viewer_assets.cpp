@@ -616,6 +616,7 @@ void Viewer::rebuildMerged(AssetRec& a) {
         d.level = int(level);
         d.model = make(QStringLiteral("Model"), a.root);
         d.material = makeFileMaterial(g.material);
+        d.twoSided = g.material.doubleSided;
         if (d.model) {
           auto* geometry = new RecordGeometry(a.plan);
           geometry->setVertexData(rawBytes(vertices.data(), vertices.size() * sizeof(float)));
@@ -636,6 +637,7 @@ void Viewer::rebuildMerged(AssetRec& a) {
       }
   }
   // Which parts are drawn merged now.
+  a.drawnAsFiled = true;
   for (std::size_t i = 0; i < a.entities.size(); ++i) {
     auto it = entities_.find(a.entities[i]);
     if (it == entities_.end()) continue;
@@ -648,6 +650,13 @@ void Viewer::rebuildMerged(AssetRec& a) {
     if (merged != e.merged) {
       e.merged = merged;
       showNode(e);
+    }
+    if (e.renderable && !merged) {
+      // Drawn on its own, it may still be as filed (a mirrored part, say).
+      bool asFiled = shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0];
+      for (MaterialInstance* m : e.fileMaterials) asFiled = asFiled && m && m->pristine();
+      if (!asFiled || (i < plan.placement.size() && !samePlacement(placementInAsset(e), plan.placement[i])))
+        a.drawnAsFiled = false;
     }
   }
   // Each draw's triangles: those of the members drawn at its level now, nearer parts first
@@ -704,6 +713,43 @@ void Viewer::rebuildMerged(AssetRec& a) {
       d.model->setProperty("visible", d.shown);
     }
   }
+  cullSheetsWhileMoving(a);
+}
+
+// While the camera moves over a file drawn whole, as it was filed, and from outside it, the
+// back faces of its open sheets are left out. In a file that is mostly closed parts (the
+// muscles and bones of a region) a sheet lies over the others, so its inner face shows only
+// through the odd gap of a pixel or two, yet it costs as much as the outer face: culled, it
+// is not set up, binned and depth-tested by a software rasteriser. The frame at rest draws
+// both faces again; so does a file with a part hidden, peeled, moved or restyled (an inner
+// face may then show in full), a file of sheets mostly, and an eye within the file.
+void Viewer::cullSheetsWhileMoving(AssetRec& a) {
+  bool cull = moving_ && a.drawnAsFiled && a.plan && !a.plan->groups.empty();
+  if (cull) {
+    qsizetype sheets = 0, closed = 0;
+    for (const MergedDraw& d : a.draws)
+      if (d.shown) (d.twoSided ? sheets : closed) += d.indices.size();
+    cull = sheets > 0 && closed >= sheets;
+  }
+  if (cull) {
+    Vec3 lo = a.plan->groups.front().boundsMin, hi = a.plan->groups.front().boundsMax;
+    for (const MergePlan::Group& g : a.plan->groups) {
+      lo = {std::min(lo.x, g.boundsMin.x), std::min(lo.y, g.boundsMin.y), std::min(lo.z, g.boundsMin.z)};
+      hi = {std::max(hi.x, g.boundsMax.x), std::max(hi.y, g.boundsMax.y), std::max(hi.z, g.boundsMax.z)};
+    }
+    const std::optional<Mat4> toFile = a.rootTransform.inverted();
+    const Vec3 eye = toFile ? toFile->transformPoint(cameraModel_.translation()) : lo;
+    cull = eye.x < lo.x || eye.y < lo.y || eye.z < lo.z || eye.x > hi.x || eye.y > hi.y || eye.z > hi.z;
+  }
+  for (MergedDraw& d : a.draws) {
+    if (!d.twoSided || !d.material || !d.material->object() || d.culled == cull) continue;
+    d.culled = cull;
+    setEnum(d.material->object(), "cullMode", cull ? "BackFaceCulling" : "NoCulling");
+  }
+}
+
+void Viewer::cullSheetsWhileMoving() {
+  for (auto& [id, a] : assets_) cullSheetsWhileMoving(a);
 }
 
 }  // namespace veltrisa::render

@@ -289,6 +289,7 @@ void Viewer::noteSceneMoved() {
   if (!moving_) {
     moving_ = true;  // coarser levels while the camera moves
     updateDetailLevels();
+    cullSheetsWhileMoving();
   }
   if (!stepDown_ && motionCostsPasses()) applyStepDown(true);
 }
@@ -318,6 +319,7 @@ void Viewer::cameraRested() {
   if (moving_) {
     moving_ = false;
     updateDetailLevels();
+    cullSheetsWhileMoving();
     if (!stepDown_ && window_) window_->update();
   }
   if (!stepDown_) return;

@@ -210,6 +210,84 @@ TEST_F(InteractionQuality, EachCameraStepIsOneFrame) {
 // The scheduler's ticks leave a window alone while its last frame is being drawn: that frame
 // comes anyway, and another asked for meanwhile would only repaint the same picture ahead of
 // the next change, with the UI thread waiting to synchronise it.
+// A file of a closed box and, in front of it, an open sheet wider than the box (drawn on
+// both faces), seen from behind: around the box, the sheet shows its inner face.
+TEST(SheetsWhileMoving, TheInnerFaceOfASheetOverClosedPartsWaitsForTheCameraToRest) {
+  FrameScheduler::instance().resetForTesting();
+  QTemporaryDir dir;
+  MeshFile file = fixtures::boxFile({{QStringLiteral("core"), {0, 0, 0}, {0.3, 0.3, 0.3}, {0.9, 0.2, 0.2, 1}}});
+  MeshNode sheet;
+  sheet.name = QStringLiteral("sheet");
+  MeshPrimitive quad;
+  const float z = 0.5f, h = 0.6f;
+  quad.vertices = {-h, -h, z, 0, 0, 1, h, -h, z, 0, 0, 1, h, h, z, 0, 0, 1, -h, h, z, 0, 0, 1};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  quad.boundsMin = {-h, -h, z};
+  quad.boundsMax = {h, h, z};
+  quad.material.baseColor = {0.2, 0.9, 0.3, 1};
+  quad.material.metallic = 0;
+  quad.material.roughness = 0.6;
+  quad.material.doubleSided = true;
+  quad.material.emissive = {0.2, 0.9, 0.3};  // seen whichever way it faces the light
+  sheet.primitives.push_back(quad);
+  file.nodes.push_back(sheet);
+  const QString path = dir.filePath(QStringLiteral("sheet.glb"));
+  ASSERT_TRUE(fixtures::writeFile(path, writeGlb(file)));
+
+  SceneWindow win;
+  ViewerOptions o;
+  o.key = QStringLiteral("sheets");
+  o.eye = {0, 0, -2.5};
+  Viewer* viewer = Viewer::create(win.host(), o, win.host());
+  ASSERT_TRUE(waitUntil([&] { return viewer->ready(); }));
+  viewer->addLight({LightDesc::Type::directional, {1, 1, 1}, 140000, false, {}, Vec3{0, 0, 1}});
+  auto f = viewer->loadAsset(path, true);
+  ASSERT_TRUE(veltrisa::testing::waitFor(f));
+  const Entity core = viewer->entitiesOf(f.result()).front();
+
+  // Above the box, within the sheet; and a corner, background only.
+  const QPoint margin(120, 95), corner(4, 4), centre(120, 160);
+  auto sheetShows = [&](const QImage& img) {
+    const QColor m = img.pixelColor(margin), bg = img.pixelColor(corner);
+    return std::abs(m.red() - bg.red()) + std::abs(m.green() - bg.green()) + std::abs(m.blue() - bg.blue()) > 40;
+  };
+  // A grab takes the frame at once: what the viewer queued for the next frame is done first.
+  auto grabNow = [&] {
+    QCoreApplication::processEvents();
+    return win.grab();
+  };
+  auto stepAndGrab = [&](double x) {
+    viewer->lookAt({x, 0, -2.5}, {0, 0, 0});
+    return grabNow();
+  };
+  ASSERT_TRUE(waitUntil([&] { return viewer->drawCount() > 0 && !viewer->cameraMoving(); }));
+  const QImage rest = win.grab();
+  ASSERT_TRUE(sheetShows(rest));
+
+  // Moving: the inner face waits; the box is drawn as ever.
+  const QImage moving = stepAndGrab(0.01);
+  EXPECT_FALSE(sheetShows(moving));
+  EXPECT_EQ(moving.pixelColor(centre), rest.pixelColor(centre));
+
+  // At rest again, both faces.
+  ASSERT_TRUE(waitUntil([&] { return !viewer->cameraMoving(); }, 10000));
+  EXPECT_TRUE(sheetShows(win.grab()));
+
+  // With a part of the file hidden, the inner face may show in full: both faces while moving.
+  viewer->removeFromScene(core);
+  EXPECT_TRUE(sheetShows(stepAndGrab(0.02)));
+  viewer->addToScene(core);
+  EXPECT_FALSE(sheetShows(stepAndGrab(0.03)));
+
+  // Nor from within the file's bounds: just behind the sheet, looking at its inner face.
+  viewer->lookAt({0, 0, 0.38}, {0, 0, 1});
+  viewer->lookAt({0, 0, 0.4}, {0, 0, 1});
+  const QImage inside = grabNow();
+  const QColor ahead = inside.pixelColor(centre), bg = rest.pixelColor(corner);
+  EXPECT_GT(std::abs(ahead.red() - bg.red()) + std::abs(ahead.green() - bg.green()) + std::abs(ahead.blue() - bg.blue()), 40);
+  FrameScheduler::instance().resetForTesting();
+}
+
 TEST(FrameSchedulerTicks, AWindowStillDrawingItsFrameIsNotAskedForAnother) {
   auto& s = FrameScheduler::instance();
   s.resetForTesting();
