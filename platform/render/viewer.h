@@ -229,6 +229,9 @@ class Viewer : public QObject {
   // points always use the full meshes.
   static constexpr double kRestDetailPixels = 1.0;
   static constexpr double kMovingDetailPixels = 6.0;
+  // Sheets' back faces are left out while moving only from this many times a file's
+  // bounding radius away from its centre (the whole body, a region seen whole).
+  static constexpr double kSheetCullDistance = 2.5;
   void setFullDetail(Entity e, bool on);
   bool fullDetail(Entity e) const;
   // Off: every part in full detail (comparisons and tools). On by default.

@@ -716,19 +716,19 @@ void Viewer::rebuildMerged(AssetRec& a) {
   cullSheetsWhileMoving(a);
 }
 
-// While the camera moves over a file drawn whole, as it was filed, and from outside it, the
-// back faces of its open sheets are left out. In a file that is mostly closed parts (the
+// While the camera moves over a file drawn whole, as it was filed, and seen from afar, the
+// back faces of its open sheets are left out. In a file whose parts are mostly closed (the
 // muscles and bones of a region) a sheet lies over the others, so its inner face shows only
 // through the odd gap of a pixel or two, yet it costs as much as the outer face: culled, it
 // is not set up, binned and depth-tested by a software rasteriser. The frame at rest draws
 // both faces again; so does a file with a part hidden, peeled, moved or restyled (an inner
-// face may then show in full), a file of sheets mostly, and an eye within the file.
+// face may then show in full), a file of sheets mostly, and a file seen from close by, where
+// the gaps (the lips, the eyelids) are large on screen and the eye may be within the file.
 void Viewer::cullSheetsWhileMoving(AssetRec& a) {
   bool cull = moving_ && a.drawnAsFiled && a.plan && !a.plan->groups.empty();
   if (cull) {
-    qsizetype sheets = 0, closed = 0;
-    for (const MergedDraw& d : a.draws)
-      if (d.shown) (d.twoSided ? sheets : closed) += d.indices.size();
+    std::size_t sheets = 0, closed = 0;
+    for (const MergePlan::Group& g : a.plan->groups) (g.material.doubleSided ? sheets : closed) += g.members.size();
     cull = sheets > 0 && closed >= sheets;
   }
   if (cull) {
@@ -738,8 +738,9 @@ void Viewer::cullSheetsWhileMoving(AssetRec& a) {
       hi = {std::max(hi.x, g.boundsMax.x), std::max(hi.y, g.boundsMax.y), std::max(hi.z, g.boundsMax.z)};
     }
     const std::optional<Mat4> toFile = a.rootTransform.inverted();
-    const Vec3 eye = toFile ? toFile->transformPoint(cameraModel_.translation()) : lo;
-    cull = eye.x < lo.x || eye.y < lo.y || eye.z < lo.z || eye.x > hi.x || eye.y > hi.y || eye.z > hi.z;
+    const Vec3 centre = (lo + hi) * 0.5;
+    const Vec3 eye = toFile ? toFile->transformPoint(cameraModel_.translation()) : centre;
+    cull = (eye - centre).length() >= kSheetCullDistance * (hi - lo).length() * 0.5;
   }
   for (MergedDraw& d : a.draws) {
     if (!d.twoSided || !d.material || !d.material->object() || d.culled == cull) continue;

@@ -218,10 +218,18 @@ TEST(SheetsWhileMoving, TheInnerFaceOfASheetOverClosedPartsWaitsForTheCameraToRe
   MeshFile file = fixtures::boxFile({{QStringLiteral("core"), {0, 0, 0}, {0.3, 0.3, 0.3}, {0.9, 0.2, 0.2, 1}}});
   MeshNode sheet;
   sheet.name = QStringLiteral("sheet");
+  // Finely divided, as the sheet muscles are: it holds more triangles than the box.
   MeshPrimitive quad;
   const float z = 0.5f, h = 0.6f;
-  quad.vertices = {-h, -h, z, 0, 0, 1, h, -h, z, 0, 0, 1, h, h, z, 0, 0, 1, -h, h, z, 0, 0, 1};
-  quad.indices = {0, 1, 2, 0, 2, 3};
+  const int n = 20;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i)
+      quad.vertices.insert(quad.vertices.end(), {-h + 2 * h * float(i) / n, -h + 2 * h * float(j) / n, z, 0, 0, 1});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const quint32 a = quint32(j * (n + 1) + i), b = a + 1, c = a + quint32(n + 1) + 1, d = a + quint32(n + 1);
+      quad.indices.insert(quad.indices.end(), {a, b, c, a, c, d});
+    }
   quad.boundsMin = {-h, -h, z};
   quad.boundsMax = {h, h, z};
   quad.material.baseColor = {0.2, 0.9, 0.3, 1};
@@ -279,7 +287,7 @@ TEST(SheetsWhileMoving, TheInnerFaceOfASheetOverClosedPartsWaitsForTheCameraToRe
   viewer->addToScene(core);
   EXPECT_FALSE(sheetShows(stepAndGrab(0.03)));
 
-  // Nor from within the file's bounds: just behind the sheet, looking at its inner face.
+  // Nor from close by, here from within the file: just behind the sheet, at its inner face.
   viewer->lookAt({0, 0, 0.38}, {0, 0, 1});
   viewer->lookAt({0, 0, 0.4}, {0, 0, 1});
   const QImage inside = grabNow();
