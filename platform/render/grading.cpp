@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -189,6 +190,56 @@ QString skyStripFile(const QString& ktxPath, const QString& dir, int* faceSize) 
   if (!QDir().mkpath(dir)) return {};
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || !strip.save(&f, "PNG") || !f.commit()) return {};
+  return path;
+}
+
+QString skyRampFile(const QString& stripPath) {
+  const QImage strip = QImage(stripPath).convertToFormat(QImage::Format_RGBA8888);
+  const int side = strip.height();
+  if (side <= 0 || strip.width() != side * 6) return {};
+  if (!stripPath.endsWith(QLatin1String(".png"))) return {};
+  const QString path = stripPath.chopped(4) + QStringLiteral("-ramp.png");
+  // Every texel's height: the y of its ray over the ray's length, as the grading pass finds
+  // the face and the place in it (see grading.frag). The texels of one band of height must
+  // agree within two steps of a byte; their mean is the ramp's texel.
+  constexpr int n = kSkyRampSize;
+  std::vector<std::array<int, 3>> lo(n, {255, 255, 255}), hi(n, {0, 0, 0});
+  std::vector<std::array<double, 3>> sum(n, {0, 0, 0});
+  std::vector<int> count(n, 0);
+  for (int f = 0; f < 6; ++f)
+    for (int row = 0; row < side; ++row) {
+      const uchar* line = strip.constScanLine(row);
+      const double tc = 2.0 * (row + 0.5) / side - 1.0;
+      for (int col = 0; col < side; ++col) {
+        const double sc = 2.0 * (col + 0.5) / side - 1.0;
+        const double length = std::sqrt(1.0 + sc * sc + tc * tc);
+        const double height = f == 2 ? 1.0 / length : f == 3 ? -1.0 / length : -tc / length;
+        const int band = std::clamp(int((height * 0.5 + 0.5) * n), 0, n - 1);
+        const uchar* px = line + (qsizetype(f) * side + col) * 4;
+        for (int k = 0; k < 3; ++k) {
+          lo[band][k] = std::min(lo[band][k], int(px[k]));
+          hi[band][k] = std::max(hi[band][k], int(px[k]));
+          sum[band][k] += px[k];
+        }
+        ++count[band];
+      }
+    }
+  QImage ramp(n, 1, QImage::Format_RGBA8888);
+  for (int b = 0; b < n; ++b) {
+    int from = b;  // a band no texel falls in takes the nearest one's colour
+    for (int d = 1; count[from] == 0 && d < n; ++d)
+      from = b - d >= 0 && count[b - d] ? b - d : b + d < n && count[b + d] ? b + d : b;
+    if (count[from] == 0) return {};
+    uchar* px = ramp.scanLine(0) + b * 4;
+    for (int k = 0; k < 3; ++k) {
+      if (hi[from][k] - lo[from][k] > 2) return {};  // it changes around as well
+      px[k] = uchar(std::lround(sum[from][k] / count[from]));
+    }
+    px[3] = 255;
+  }
+  if (QFileInfo::exists(path) && QImage(path).size() == ramp.size()) return path;
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || !ramp.save(&out, "PNG") || !out.commit()) return {};
   return path;
 }
 

@@ -48,6 +48,13 @@ QString gradingTableFile(const ColorGrading& grading, const QString& dir);
 // cube map or the image cannot be written; `faceSize` gets the side of a face.
 QString skyStripFile(const QString& ktxPath, const QString& dir, int* faceSize);
 
+// A sky that changes with height only (the same all around, as a studio's is) looked up by
+// height alone: its colour from straight down to straight up, kSkyRampSize texels in a row,
+// written next to the strip (from skyStripFile). Empty when the sky changes otherwise, by
+// more than two steps of a byte, or the image cannot be read or written.
+inline constexpr int kSkyRampSize = 256;
+QString skyRampFile(const QString& stripPath);
+
 // What the grading pass reads from the table for a linear colour (the same shaping and
 // blending as the shader), for tests.
 Rgb lookUpGradingTable(const QByteArray& table, Rgb linear);

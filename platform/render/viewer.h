@@ -442,6 +442,7 @@ class Viewer : public QObject {
   std::optional<ColorGrading> gradingTableFor_;
   QString gradingSkyFor_;
   bool gradingSkyShown_ = false;
+  bool gradingSkyByHeight_ = false;  // the pass reads the sky's ramp (see skyRampFile)
   std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
   QPointer<QObject> probeTexture_, skyTexture_;
 };

@@ -246,8 +246,12 @@ void Viewer::chooseGradingPass() {
     int side = 0;
     const QString strip = skyStripFile(localPathOf(state_.skyPath), cache, &side);
     gradingSkyShown_ = !strip.isEmpty();
+    // A sky that changes with height only is looked up by height: a fraction of the work of
+    // finding the face and the place in it, in every pixel.
+    const QString ramp = gradingSkyShown_ ? skyRampFile(strip) : QString();
+    gradingSkyByHeight_ = !ramp.isEmpty();
     if (gradingSkyShown_) {
-      pass->setProperty("skySource", QUrl::fromLocalFile(strip));
+      pass->setProperty("skySource", QUrl::fromLocalFile(gradingSkyByHeight_ ? ramp : strip));
       pass->setProperty("skyFaceSize", side);
     } else {
       log::line(QStringLiteral("Renderer"), QStringLiteral("the sky could not be read for the grading pass; a plain background"));
@@ -255,11 +259,11 @@ void Viewer::chooseGradingPass() {
     gradingSkyFor_ = state_.skyPath;
     skyAimedAt_.reset();
   }
-  const bool sky = state_.sky && gradingSkyShown_;
+  const int sky = state_.sky && gradingSkyShown_ ? (gradingSkyByHeight_ ? 2 : 1) : 0;
   // The edge blend grades five samples a pixel: it waits while the camera moves.
   const bool edge = state_.aa.fxaa && !stepDown_;
   pass->setProperty("shaderUrl",
-                    QUrl(QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag.qsb").arg(edge ? 1 : 0).arg(sky ? 1 : 0)));
+                    QUrl(QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag.qsb").arg(edge ? 1 : 0).arg(sky)));
   pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
   showGradingPass(true);
   aimSky();

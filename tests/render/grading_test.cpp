@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/files/paths.h"
 #include "platform/render/grading.h"
 
 using namespace veltrisa::render;
@@ -144,6 +145,33 @@ TEST(GradingSky, TheFacesLieSideBySideInTheFilesOrder) {
   // Another sky, another image.
   EXPECT_NE(skyStripFile(written(dir, QStringLiteral("other.ktx"), skyFile(4)), dir.filePath(QStringLiteral("cache")), &side), strip);
   EXPECT_EQ(side, 4);
+}
+
+// A sky that changes with height only is looked up by height: from straight down (the
+// bottom face's middle) to straight up (the top face's middle). One that changes around
+// as well (each face its own colour) gets no ramp.
+TEST(GradingSky, TheBundledSkyGoesByHeightAndOneThatChangesAroundDoesNot) {
+  QTemporaryDir dir;
+  int side = 0;
+  const QString strip = skyStripFile(veltrisa::paths::assetPath(QStringLiteral("env/studio_sky.ktx")), dir.path(), &side);
+  ASSERT_FALSE(strip.isEmpty());
+  const QString ramp = skyRampFile(strip);
+  ASSERT_FALSE(ramp.isEmpty());
+  const QImage r(ramp), faces(strip);
+  ASSERT_EQ(r.size(), QSize(kSkyRampSize, 1));
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+  };
+  EXPECT_TRUE(near(r.pixelColor(0, 0), faces.pixelColor(3 * side + side / 2, side / 2))) << "straight down";
+  EXPECT_TRUE(near(r.pixelColor(kSkyRampSize - 1, 0), faces.pixelColor(2 * side + side / 2, side / 2))) << "straight up";
+  // The horizon: the middle row of a side face.
+  EXPECT_TRUE(near(r.pixelColor(kSkyRampSize / 2, 0), faces.pixelColor(side / 2, side / 2))) << "the horizon";
+  EXPECT_EQ(skyRampFile(strip), ramp);
+
+  const QString other = skyStripFile(written(dir, QStringLiteral("faces.ktx"), skyFile(8)), dir.path(), &side);
+  ASSERT_FALSE(other.isEmpty());
+  EXPECT_TRUE(skyRampFile(other).isEmpty());
+  EXPECT_TRUE(skyRampFile(dir.filePath(QStringLiteral("missing.png"))).isEmpty());
 }
 
 // Files that are not such a cube map give no image, and nothing is read past their end.

@@ -15,7 +15,8 @@
 // depth pass of the whole scene in every frame.
 //
 // The build makes one shader of this file with and without the edge blend and the sky
-// (EDGE_BLEND, SKY_SHOWN): a software rasteriser runs both sides of every branch, so a
+// (EDGE_BLEND; SKY_SHOWN 0 without, 1 its six faces, 2 by height alone, for a sky that
+// changes with height only): a software rasteriser runs both sides of every branch, so a
 // choice left to a uniform would cost the edge blend and the sky lookup in every pixel.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
@@ -33,7 +34,7 @@ layout(std140, binding = 0) uniform buf {
 };
 layout(binding = 1) uniform sampler2D source;        // the 3D view
 layout(binding = 2) uniform sampler2D gradingTable;
-layout(binding = 3) uniform sampler2D skyMap;        // the sky's six faces side by side
+layout(binding = 3) uniform sampler2D skyMap;        // the sky's six faces side by side, or its ramp
 
 vec3 graded(vec3 c) {
     c = max(c, vec3(0.0));
@@ -50,7 +51,12 @@ vec3 graded(vec3 c) {
 // a solid background, which is in the scene's pixels already. The faces lie in the order
 // +x, -x, +y, -y, +z, -z, each with the orientation of a cube map's face.
 vec3 skyAt(vec2 uv) {
-#if SKY_SHOWN
+#if SKY_SHOWN == 2
+    // A sky that changes with height only, in a row from straight down to straight up.
+    vec2 ndc = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);
+    vec3 d = ndc.x * skyRight + ndc.y * skyUp + skyForward;
+    return texture(skyMap, vec2(d.y * inversesqrt(dot(d, d)) * 0.5 + 0.5, 0.5)).rgb;
+#elif SKY_SHOWN
     vec2 ndc = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);
     vec3 d = ndc.x * skyRight + ndc.y * skyUp + skyForward;
     // The view looks its sky up with x the other way round (the cube seen from inside).
