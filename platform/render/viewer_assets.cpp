@@ -642,22 +642,18 @@ void Viewer::rebuildMerged(AssetRec& a) {
     auto it = entities_.find(a.entities[i]);
     if (it == entities_.end()) continue;
     EntityRec& e = it->second;
-    bool merged = mergingEnabled_ && e.renderable && i < plan.mergeable.size() && plan.mergeable[i] &&
-                  shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0] &&
-                  e.fileMaterials.size() == e.models.size();
-    for (MaterialInstance* m : e.fileMaterials) merged = merged && m && m->pristine();
-    if (merged) merged = samePlacement(placementInAsset(e), plan.placement[i]);
+    // As filed: shown, in the file's own look and in its place. Drawn merged if its group can
+    // take it too (a mirrored part, say, is drawn on its own, as filed all the same).
+    bool asFiled = shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0];
+    for (MaterialInstance* m : e.fileMaterials) asFiled = asFiled && m && m->pristine();
+    if (asFiled && i < plan.placement.size()) asFiled = samePlacement(placementInAsset(e), plan.placement[i]);
+    const bool merged = asFiled && mergingEnabled_ && e.renderable && i < plan.mergeable.size() && plan.mergeable[i] &&
+                        e.fileMaterials.size() == e.models.size();
     if (merged != e.merged) {
       e.merged = merged;
       showNode(e);
     }
-    if (e.renderable && !merged) {
-      // Drawn on its own, it may still be as filed (a mirrored part, say).
-      bool asFiled = shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0];
-      for (MaterialInstance* m : e.fileMaterials) asFiled = asFiled && m && m->pristine();
-      if (!asFiled || (i < plan.placement.size() && !samePlacement(placementInAsset(e), plan.placement[i])))
-        a.drawnAsFiled = false;
-    }
+    if (e.renderable && !asFiled) a.drawnAsFiled = false;
   }
   // Each draw's triangles: those of the members drawn at its level now, nearer parts first
   // (as parts drawn on their own are), so that what lies behind them fails the depth test
