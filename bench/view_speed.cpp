@@ -373,8 +373,10 @@ struct AppBody {
     waitForNextFrame(w.window);
     onScreenMs = opened.nsecsElapsed() / 1e6;  // the whole body is on screen
     fullTriangles = viewer->drawnTriangles();
-    // The coarser levels follow on worker threads.
+    // The coarser levels follow on worker threads; then the body rests at full quality, as
+    // the atlas shows it before the learner turns it.
     waitUntil([&] { return viewer->pendingDetailLevels() == 0; });
+    waitUntil([&] { return !viewer->cameraMoving() && !viewer->steppedDown(); });
     waitForNextFrame(w.window);
   }
   void look(render::Vec3 eye) {

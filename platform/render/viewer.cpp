@@ -325,7 +325,7 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
   const bool moved = !std::equal(std::begin(m.m), std::end(m.m), std::begin(cameraModel_.m));
   cameraModel_ = m;
   if (moved) {
-    noteSceneMoved();
+    noteSceneMoved(true);
     updateDetailLevels();  // the distances changed
     for (const auto& [id, a] : assets_)
       if (!a.draws.empty()) markMergeDirty(id);  // and with them the order of the merged parts

@@ -6,6 +6,7 @@
 // active" once its teardown has begun: asset destroys become no-ops and picks are never
 // answered.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
@@ -27,6 +28,7 @@
 #include "platform/render/gltf_io.h"
 #include "platform/render/grading.h"
 #include "platform/render/merged_draws.h"
+#include "platform/render/rest_delay.h"
 #include "platform/render/material.h"
 #include "platform/render/math3d.h"
 
@@ -206,10 +208,14 @@ class Viewer : public QObject {
 
   // --- interaction quality ---
   // While the camera moves (or parts arrive), the costly passes (ambient occlusion,
-  // multisampling, the grading's edge blend) step down; once it has rested for kRestDelayMs they come back
+  // multisampling, the grading's edge blend) step down; once it has rested they come back
   // and one full-quality frame is drawn (fullQualityFrameDrawn). viewState() keeps what
-  // was asked for. On by default.
-  static constexpr int kRestDelayMs = 120;
+  // was asked for. On by default. The camera rests after kRestDelayMs without a step, or
+  // sooner when its steps come at a steady pace (see RestDelay); parts arriving wait the
+  // full delay.
+  static constexpr int kRestDelayMs = RestDelay::kLongestMs;
+  // The wait without a step, after the steps so far, before the camera counts as resting.
+  int restDelayMs() const { return restDelay_.ms(); }
   // The camera is known to have stopped (a drag let go): full quality comes back without
   // waiting out the rest delay. A camera that moves after all steps down again.
   void settle();
@@ -380,7 +386,8 @@ class Viewer : public QObject {
   void rebuildEffects();
   void applyBackground();
   void aimSky();
-  void noteSceneMoved();
+  // A camera step (cameraStep) or parts coming or going.
+  void noteSceneMoved(bool cameraStep = false);
   void cameraRested();
   void applyStepDown(bool down);
   bool motionCostsPasses() const;
@@ -424,6 +431,8 @@ class Viewer : public QObject {
   quint64 fullQualityFrames_ = 0;
   QTimer* restTimer_ = nullptr;
   bool settling_ = false;  // the rest timer was cut short by settle()
+  RestDelay restDelay_;
+  QElapsedTimer stepClock_;
   // Camera steps taken, and the last one of them in a frame on screen (written on the render
   // thread, held apart from the viewer so that a frame ending as it goes does no harm).
   struct StepMarks {

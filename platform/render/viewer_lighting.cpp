@@ -280,16 +280,22 @@ void Viewer::setInteractionQuality(bool on) {
   if (!on && stepDown_) applyStepDown(false);
 }
 
-void Viewer::noteSceneMoved() {
+void Viewer::noteSceneMoved(bool cameraStep) {
   if (!interactionQuality_ || !active_ || !ready_) return;
   if (!restTimer_) {
     restTimer_ = new QTimer(this);
     restTimer_->setSingleShot(true);
+    restTimer_->setTimerType(Qt::PreciseTimer);
     connect(restTimer_, &QTimer::timeout, this, [this] { cameraRested(); });
   }
   steps_->taken.fetch_add(1);
   settling_ = false;
-  restTimer_->start(kRestDelayMs);
+  if (cameraStep) {
+    if (!stepClock_.isValid()) stepClock_.start();
+    restDelay_.step(stepClock_.elapsed());
+  }
+  // Parts arriving come in bursts with no pace of their own: they wait the full delay.
+  restTimer_->start(cameraStep ? restDelay_.ms() : kRestDelayMs);
   if (!moving_) {
     moving_ = true;  // coarser levels while the camera moves
     updateDetailLevels();

@@ -6,9 +6,11 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <atomic>
+#include <vector>
 
 #include "platform/files/paths.h"
 #include "platform/render/frame_scheduler.h"
+#include "platform/render/rest_delay.h"
 #include "platform/render/viewer.h"
 #include "render/fixture_models.h"
 #include "render/scene_window.h"
@@ -205,6 +207,49 @@ TEST_F(InteractionQuality, EachCameraStepIsOneFrame) {
   }
   QObject::disconnect(c);
   EXPECT_LE(frames.load(), kSteps + 2);
+}
+
+// A camera with no word of its movement's end rests after a few of its own step intervals
+// without a step, within a floor and a ceiling.
+TEST(RestDelayByCadence, AFewStepIntervalsWithoutAStepMakeARest) {
+  struct Case {
+    const char* what;
+    std::vector<qint64> steps;  // ms
+    int delay;
+  } cases[] = {
+      {"no step yet", {}, RestDelay::kLongestMs},
+      {"a single step", {1000}, RestDelay::kLongestMs},
+      {"two intervals: too few to tell a pace", {1000, 1020, 1040}, RestDelay::kLongestMs},
+      {"steps a frame apart: the floor", {1000, 1020, 1040, 1060, 1080}, RestDelay::kShortestMs},
+      {"steps 40 ms apart (a key's repeats)", {1000, 1040, 1080, 1120, 1160}, 100},
+      {"steps 60 ms apart: the ceiling", {1000, 1060, 1120, 1180}, RestDelay::kLongestMs},
+      {"the pace is the middle interval, not an odd one", {1000, 1040, 1080, 1090, 1130, 1170}, 100},
+      {"only the latest intervals count", {0, 100, 200, 300, 400, 500, 530, 560, 590, 620, 650}, 75},
+      {"a pause longer than the ceiling starts again", {1000, 1020, 1040, 1060, 1080, 1300}, RestDelay::kLongestMs},
+      {"and the new movement finds its own pace", {1000, 1020, 1040, 1060, 1080, 1300, 1340, 1380, 1420}, 100},
+  };
+  for (const Case& c : cases) {
+    RestDelay d;
+    for (qint64 t : c.steps) d.step(t);
+    EXPECT_EQ(d.ms(), c.delay) << c.what;
+  }
+}
+
+// The viewer takes its rest delay from the camera's steps; parts arriving do not count as a pace.
+TEST_F(InteractionQuality, StepsAtASteadyPaceRestSooner) {
+  fullQuality();
+  EXPECT_EQ(viewer->restDelayMs(), Viewer::kRestDelayMs);
+  for (int i = 1; i <= 8; ++i) {
+    turn(0.02 * i);
+    waitUntil([] { return false; }, 10);
+  }
+  EXPECT_LT(viewer->restDelayMs(), Viewer::kRestDelayMs);
+  EXPECT_GE(viewer->restDelayMs(), RestDelay::kShortestMs);
+  ASSERT_TRUE(waitUntil([&] { return !viewer->steppedDown(); }, 10000));
+  // A step long after: a movement of its own, with the full delay.
+  waitUntil([] { return false; }, Viewer::kRestDelayMs + 50);
+  turn(0.5);
+  EXPECT_EQ(viewer->restDelayMs(), Viewer::kRestDelayMs);
 }
 
 // The scheduler's ticks leave a window alone while its last frame is being drawn: that frame
