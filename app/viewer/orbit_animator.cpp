@@ -179,6 +179,10 @@ void OrbitAnimator::step() {
   if (hooks_.settled) hooks_.settled();
 }
 
+void OrbitAnimator::settle() {
+  if (!animating() && !disposed_ && hooks_.settled) hooks_.settled();
+}
+
 void OrbitAnimator::stop() {
   if (timer_.isActive() || pending_) finish();
 }

@@ -31,7 +31,8 @@ struct OrbitHooks {
   // The world point under a screen point (logical pixels), answered later or never.
   std::function<void(QPointF, std::function<void(std::optional<render::Vec3>)>)> pivotLookup;
   std::function<void()> onChange;
-  // An eased move reached its end: the camera stands still (full quality without waiting).
+  // An eased move reached its end, or a gesture ended: the camera stands still (full quality
+  // without waiting).
   std::function<void()> settled;
   // Microseconds of a monotonic clock; tests pass their own.
   std::function<qint64()> nowUs;
@@ -85,6 +86,9 @@ class OrbitAnimator : public QObject {
   void dispose();
   bool disposed() const { return disposed_; }
   bool animating() const { return timer_.isActive(); }
+  // A gesture that moved the camera step by step has ended: the camera is still, unless an
+  // eased move is under way (it settles at its end).
+  void settle();
   // Tests: one timer tick now.
   void stepForTesting() { step(); }
 

@@ -146,10 +146,14 @@ void OrbitGestureLayer::mouseReleaseEvent(QMouseEvent* e) {
   else if (act != TapAction::none)
     onTap(e->position());
   followLight(true);
-  // A drag let go leaves the camera still: full quality at once, unless the camera is
-  // still being eased somewhere.
-  if (wasDragging)
-    if (auto* c = controller(); c && c->viewer() && !(animator() && animator()->animating())) c->viewer()->settle();
+  if (wasDragging) settleCamera();  // a drag let go
+}
+
+void OrbitGestureLayer::settleCamera() {
+  if (auto* a = animator())
+    a->settle();
+  else if (auto* c = controller(); c && c->viewer())
+    c->viewer()->settle();
 }
 
 void OrbitGestureLayer::mouseUngrabEvent() {
@@ -181,7 +185,10 @@ void OrbitGestureLayer::wheelEvent(QWheelEvent* e) {
       else
         a->panBy(pan);
     }
-    if (e->phase() == Qt::ScrollEnd) a->clearPivot();
+    if (e->phase() == Qt::ScrollEnd) {
+      a->clearPivot();
+      settleCamera();  // fingers lifted; a momentum that follows moves the camera again
+    }
   } else {
     const QPointF scroll = QPointF(-e->angleDelta()) / 1.2;
     const bool zoomKey = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -228,6 +235,7 @@ void OrbitGestureLayer::touchEvent(QTouchEvent* e) {
     touchPinch_ = false;
     a->clearPivot();
     followLight(true);
+    settleCamera();
   } else {
     followLight(false);
   }
@@ -252,6 +260,7 @@ bool OrbitGestureLayer::event(QEvent* e) {
         }
       } else if (g->gestureType() == Qt::EndNativeGesture) {
         a->clearPivot();
+        settleCamera();
       }
       followLight(false);
     }
@@ -286,6 +295,24 @@ void OrbitGestureLayer::keyPressEvent(QKeyEvent* e) {
   }
   keepViewAwake();
   followLight(false);
+}
+
+// The key that turned, panned or zoomed let go (not a repeat of a key held down): the camera
+// is still.
+void OrbitGestureLayer::keyReleaseEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+      e->accept();
+      if (!e->isAutoRepeat()) settleCamera();
+      return;
+    default: return QQuickItem::keyReleaseEvent(e);
+  }
 }
 
 void OrbitGestureLayer::onTap(QPointF p) {

@@ -55,6 +55,7 @@ class OrbitGestureLayer : public QQuickItem {
   void wheelEvent(QWheelEvent* e) override;
   void touchEvent(QTouchEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
   void geometryChange(const QRectF& n, const QRectF& o) override;
 
@@ -68,6 +69,9 @@ class OrbitGestureLayer : public QQuickItem {
   qint64 now() const;
   void keepViewAwake();
   void followLight(bool afterRelease);
+  // A gesture has ended and left the camera still: full quality at once, unless the camera
+  // is still being eased somewhere.
+  void settleCamera();
   void onTap(QPointF p);
   void onDoubleTap(QPointF p);
   void onLongPress();

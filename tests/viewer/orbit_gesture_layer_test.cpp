@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTouchEvent>
 #include <QThread>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -29,6 +32,7 @@ using render::Vec3;
 struct LayerFixture : ::testing::Test {
   Vec3d focus;
   qint64 clockMs = 10'000;
+  int settled = 0;
   std::optional<Vec3> pivotAnswer;
   std::unique_ptr<OrbitAnimator> a;
   std::unique_ptr<OrbitGestureLayer> layer;
@@ -39,6 +43,7 @@ struct LayerFixture : ::testing::Test {
     OrbitHooks h;
     h.setCamera = [](Vec3, Vec3, std::function<void(bool)> done) { done(true); };
     h.pivotLookup = [this](QPointF, std::function<void(std::optional<Vec3>)> done) { done(pivotAnswer); };
+    h.settled = [this] { ++settled; };
     a = std::make_unique<OrbitAnimator>(&focus, Vec3{-0.33, -0.86, -0.13}, Vec3{0.33, 0.86, 0.14}, 0.35, 5, h);
     a->setPose({{0, 0, 0}, 0, 0, 2});
     layer = std::make_unique<OrbitGestureLayer>();
@@ -150,6 +155,95 @@ TEST_F(LayerFixture, PinchZoomsAboutThePivotAndSurvivesAnUnusableScale) {
   EXPECT_NEAR(a->radius(), r / 1.25, 1e-12);
   gesture(Qt::EndNativeGesture, 0);
   EXPECT_FALSE(a->pivot());
+}
+
+// A gesture that moves the camera step by step and then ends says so: the view gets its full
+// quality at once instead of waiting for the camera to rest. A key held down repeats, and
+// only its last release ends the turn; a wheel notch says nothing of the next one.
+TEST_F(LayerFixture, AGestureThatEndsSettlesTheCamera) {
+  auto key = [&](QEvent::Type type, int k, bool repeat) {
+    QKeyEvent e(type, k, Qt::NoModifier, QString(), repeat);
+    send(&e);
+  };
+  auto scroll = [&](Qt::ScrollPhase phase) {
+    const QPointF at{195, 350};
+    QWheelEvent w(at, at, QPoint(0, 12), QPoint(), Qt::NoButton, Qt::NoModifier, phase, false);
+    send(&w);
+  };
+  auto pinch = [&](QEvent::Type type, double apart, QEventPoint::State state) {
+    QList<QEventPoint> pts;
+    pts.append(QEventPoint(1, state, {195 - apart, 350}, {195 - apart, 350}));
+    pts.append(QEventPoint(2, state, {195 + apart, 350}, {195 + apart, 350}));
+    static QPointingDevice screen("touch", 42, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                                  QInputDevice::Capability::Position, 10, 0);
+    QTouchEvent t(type, &screen, Qt::NoModifier, pts);
+    send(&t);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> gesture;
+    int settles;
+  } cases[] = {
+      {"a drag let go", [&] { drag(Qt::LeftButton, Qt::NoModifier, {100, 100}, {150, 100}); }, 1},
+      {"an arrow key pressed and let go",
+       [&] {
+         key(QEvent::KeyPress, Qt::Key_Left, false);
+         key(QEvent::KeyRelease, Qt::Key_Left, false);
+       },
+       1},
+      {"an arrow key held down: its repeats do not settle, its release does",
+       [&] {
+         key(QEvent::KeyPress, Qt::Key_Right, false);
+         for (int i = 0; i < 3; ++i) {
+           key(QEvent::KeyRelease, Qt::Key_Right, true);
+           key(QEvent::KeyPress, Qt::Key_Right, true);
+         }
+         key(QEvent::KeyRelease, Qt::Key_Right, false);
+       },
+       1},
+      {"the zoom key let go",
+       [&] {
+         key(QEvent::KeyPress, Qt::Key_Minus, false);
+         key(QEvent::KeyRelease, Qt::Key_Minus, false);
+       },
+       1},
+      {"another key let go", [&] { key(QEvent::KeyRelease, Qt::Key_A, false); }, 0},
+      {"a mouse wheel notch", [&] { wheel({0, -120}); }, 0},
+      {"a trackpad scroll, its fingers lifted",
+       [&] {
+         scroll(Qt::ScrollBegin);
+         scroll(Qt::ScrollUpdate);
+         scroll(Qt::ScrollEnd);
+       },
+       1},
+      {"a pinch on a touch screen, its fingers lifted",
+       [&] {
+         pinch(QEvent::TouchBegin, 50, QEventPoint::State::Pressed);
+         pinch(QEvent::TouchUpdate, 80, QEventPoint::State::Updated);
+         pinch(QEvent::TouchEnd, 80, QEventPoint::State::Released);
+       },
+       1},
+      {"a trackpad pinch ended",
+       [&] {
+         for (auto [type, value] : {std::pair{Qt::BeginNativeGesture, 0.0}, {Qt::ZoomNativeGesture, 0.2}, {Qt::EndNativeGesture, 0.0}}) {
+           QNativeGestureEvent g(type, QPointingDevice::primaryPointingDevice(), 2, {195, 350}, {195, 350}, {195, 350}, value,
+                                 QPointF());
+           send(&g);
+         }
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    settled = 0;
+    c.gesture();
+    EXPECT_EQ(settled, c.settles) << c.what;
+  }
+  // A camera being eased somewhere settles at the end of its move, not when a key is let go.
+  settled = 0;
+  a->animateTo({{0, 0, 0}, 1, 0, 2}, 500);
+  ASSERT_TRUE(a->animating());
+  key(QEvent::KeyRelease, Qt::Key_Left, false);
+  EXPECT_EQ(settled, 0);
 }
 
 TEST(OrbitPivot, OnlyTheNewestLookupWithAFinitePointSetsThePivot) {
