@@ -39,7 +39,9 @@
 #include "app/content/body_catalog.h"
 #include "app/shell/async.h"
 #include "app/viewer/atlas_viewer.h"
+#include "app/viewer/highlights.h"
 #include "app/viewer/model_controller.h"
+#include "app/viewer/pointer_actions.h"
 #include "app/viewer/rendering_profile.h"
 #include "app/viewer/viewer_settings.h"
 #include "app/wiring/scene_catalog_setup.h"
@@ -485,6 +487,64 @@ void BM_AppBodyTurnSeparateDraws(benchmark::State& state) {
   }
 }
 
+// A click on a part of the body at rest, as the atlas answers it: the part picked, then
+// selected (its highlight, which then pulses). Counted from the click to the frame on screen
+// with the highlight: the frames shown meanwhile, that one included, and the milliseconds.
+void BM_AppBodyClick(benchmark::State& state) {
+  for (auto _ : state) {
+    AppBody body;
+    PartLooks* looks = PartLooks::of(body.controller);
+    struct Marks {
+      std::atomic<int> applied{0}, synced{0}, swaps{0};
+      std::atomic<qint64> shownNs{-1};
+      int target = 0;
+      QElapsedTimer clock;
+    };
+    auto m = std::make_shared<Marks>();
+    m->clock.start();
+    auto a = QObject::connect(&body.w.window, &QQuickWindow::afterSynchronizing, &body.w.window,
+                              [m] { m->synced = m->applied.load(); }, Qt::DirectConnection);
+    auto b = QObject::connect(&body.w.window, &QQuickWindow::frameSwapped, &body.w.window, [m] {
+      ++m->swaps;
+      if (m->shownNs.load() < 0 && m->target > 0 && m->synced.load() >= m->target) m->shownNs = m->clock.nsecsElapsed();
+    }, Qt::DirectConnection);
+    std::vector<double> ms, frames;
+    int picked = 0;
+    for (QPointF p : {QPointF(600, 250), QPointF(600, 380), QPointF(560, 520), QPointF(640, 300), QPointF(600, 120)}) {
+      // The last highlight has stopped pulsing and its frames are on screen.
+      waitUntil([&] { return !looks->pulsing(); }, 5000);
+      waitForNextFrame(body.w.window);
+      m->shownNs = -1;
+      m->target = m->applied.load() + 1;
+      const int swapsBefore = m->swaps.load();
+      const qint64 clickedNs = m->clock.nsecsElapsed();
+      auto hit = std::make_shared<std::optional<bool>>();
+      pick(body.controller, p, 1.0).then(looks, [m, hit, looks](PickResult r) {
+        *hit = r.part.has_value();
+        if (!r.part) return;
+        looks->applyColors({{*r.part, kAmber}}, true);
+        m->applied = m->target;
+      });
+      waitUntil([&] { return hit->has_value(); }, 5000);  // a pick answers within its time-out
+      if (!hit->value_or(false)) continue;
+      ++picked;
+      waitUntil([&] { return m->shownNs.load() >= 0; }, 10000);
+      // The frame that shows it is counted once its swap is: the swaps up to it.
+      ms.push_back((m->shownNs.load() - clickedNs) / 1e6);
+      frames.push_back(m->swaps.load() - swapsBefore);
+    }
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    state.counters["parts_clicked"] = picked;
+    if (!ms.empty()) {
+      state.counters["median_click_to_screen_ms"] = median(ms);
+      state.counters["most_frames_to_screen"] = *std::max_element(frames.begin(), frames.end());
+      results["click_ms"] = median(ms);
+      results["click_frames"] = *std::max_element(frames.begin(), frames.end());
+    }
+  }
+}
+
 // Reading the four region files (one thread, one after another), planning their merged
 // draws and making their coarser levels: what the start spends off the UI thread.
 void BM_RegionFilesRead(benchmark::State& state) {
@@ -598,6 +658,7 @@ BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnLightBackground)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyClick)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionFilesRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyWindowFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyStart)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -615,6 +676,8 @@ int main(int argc, char** argv) {
               at("cube_turn_ms"), at("plain_turn_ms"), at("plain_merged_turn_ms"), at("empty_start_ms"));
   std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after a drag is let go (%.0f ms after the last step of a turn that just stops), on screen %.0f ms after opening (the very first start: %.0f ms); while turning the UI thread waits %.1f ms a step for the render thread\n",
               at("app_turn_ms"), at("let_go_full_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"), at("ui_blocked_ms"));
+  std::printf("app: a click on a part at rest shows it highlighted %.0f ms later (the median); frames shown from the click to that one, it included: %.0f at the most\n",
+              at("click_ms"), at("click_frames"));
   std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);
   std::printf("body_start_ratio=%.2f\n", at("empty_start_ms") > 0 ? at("body_start_ms") / at("empty_start_ms") : 0.0);
   std::printf("peak_rss_mib=%.0f\n", at("peak_rss_mib"));
