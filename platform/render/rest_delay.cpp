@@ -19,8 +19,13 @@ void RestDelay::step(qint64 nowMs) {
 
 int RestDelay::ms() const {
   if (count_ < kFewest) return kLongestMs;
-  std::array<qint64, kKept> g = gaps_;
-  std::sort(g.begin(), g.begin() + count_);
+  // The middle one of at most kKept intervals, by insertion.
+  std::array<qint64, kKept> g{};
+  for (int i = 0; i < count_; ++i) {
+    int j = i;
+    for (; j > 0 && g[size_t(j - 1)] > gaps_[size_t(i)]; --j) g[size_t(j)] = g[size_t(j - 1)];
+    g[size_t(j)] = gaps_[size_t(i)];
+  }
   const qint64 median = g[size_t(count_ / 2)];
   return int(std::clamp<qint64>(qint64(std::ceil(kIntervals * double(median))), kShortestMs, kLongestMs));
 }
