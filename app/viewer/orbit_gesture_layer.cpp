@@ -300,6 +300,7 @@ void OrbitGestureLayer::keyPressEvent(QKeyEvent* e) {
 // The key that turned, panned or zoomed let go (not a repeat of a key held down): the camera
 // is still.
 void OrbitGestureLayer::keyReleaseEvent(QKeyEvent* e) {
+  if (!animator()) return QQuickItem::keyReleaseEvent(e);  // as its press
   switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:

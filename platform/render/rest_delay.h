@@ -23,7 +23,6 @@ class RestDelay {
   void step(qint64 nowMs);
   // The delay after the last step.
   int ms() const;
-  void reset() { count_ = 0, last_ = -1; }
 
  private:
   std::array<qint64, kKept> gaps_{};
