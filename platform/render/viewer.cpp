@@ -204,6 +204,7 @@ Viewer* Viewer::create(QQuickItem* host, ViewerOptions options, QObject* owner) 
   v->root_->setSize(host->size());
   v->root_->setProperty("placeholderColor", v->options_.placeholderColor);
   v->view_ = qvariant_cast<QQuickItem*>(v->root_->property("view"));
+  v->movingView_ = qvariant_cast<QQuickItem*>(v->root_->property("movingView"));
   // The host may join a window only later (a page made before it is shown).
   v->useWindow(host->window());
   QObject::connect(v->root_, &QQuickItem::windowChanged, v, [v](QQuickWindow* w) {
@@ -249,6 +250,7 @@ void Viewer::teardown() {
   detail::retireView(root_, lastWindow_);
   root_ = nullptr;
   view_ = nullptr;
+  movingView_ = nullptr;
 }
 
 QQuickWindow* Viewer::window() const { return window_; }
@@ -256,6 +258,7 @@ QQuickWindow* Viewer::window() const { return window_; }
 QObject* Viewer::scene() const { return root_ ? qvariant_cast<QObject*>(root_->property("sceneRoot")) : nullptr; }
 QObject* Viewer::camera() const { return root_ ? qvariant_cast<QObject*>(root_->property("camera")) : nullptr; }
 QObject* Viewer::env() const { return root_ ? qvariant_cast<QObject*>(root_->property("env")) : nullptr; }
+QObject* Viewer::movingEnv() const { return root_ ? qvariant_cast<QObject*>(root_->property("movingEnv")) : nullptr; }
 
 QObject* Viewer::makeFromSource(const QString& qml, QObject* parent, bool sceneNode) {
   if (!engine_) return nullptr;
@@ -297,7 +300,11 @@ void Viewer::setRendering(bool on) {
 }
 
 void Viewer::showView() {
-  if (view_) view_->setVisible(rendering_ && !held_);
+  // One view draws at a time; the other keeps its targets for when it is back.
+  const bool moving = movingViewDrawn();
+  if (view_) view_->setVisible(rendering_ && !held_ && !moving);
+  if (movingView_) movingView_->setVisible(rendering_ && !held_ && moving);
+  if (root_) root_->setProperty("moving", moving);
   if (root_) root_->setProperty("held", held_);
 }
 

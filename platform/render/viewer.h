@@ -382,7 +382,12 @@ class Viewer : public QObject {
   };
   std::vector<PendingPick> pendingPicks_;
   std::map<QString, QFuture<LoadedFile>> prefetched_;
+  // Both views' environments; setRestEnv: the resting view's only (the passes the moving
+  // view goes without).
   void setEnv(const char* name, const QVariant& v);
+  void setEnvEnum(const char* name, const char* key);
+  void setRestEnv(const char* name, const QVariant& v);
+  QObject* envTexture(int view, const QString& type, const QString& path);
   void rebuildEffects();
   void applyBackground();
   void aimSky();
@@ -391,13 +396,15 @@ class Viewer : public QObject {
   void cameraRested();
   void applyStepDown(bool down);
   bool motionCostsPasses() const;
+  bool movingViewDrawn() const;
   QObject* scene() const;
   QObject* camera() const;
   QObject* env() const;
+  QObject* movingEnv() const;
 
   ViewerOptions options_;
   QPointer<QQuickItem> root_;
-  QPointer<QQuickItem> view_;
+  QPointer<QQuickItem> view_, movingView_;
   QPointer<QQuickWindow> window_;
   QMetaObject::Connection beforeSync_;
   QPointer<QQuickWindow> lastWindow_;  // the last window the view was in (its frames may still draw it)
@@ -453,7 +460,8 @@ class Viewer : public QObject {
   bool gradingSkyShown_ = false;
   bool gradingSkyByHeight_ = false;  // the pass reads the sky's ramp (see skyRampFile)
   std::optional<std::array<double, 11>> skyAimedAt_;  // the camera the sky's rays were set for
-  QPointer<QObject> probeTexture_, skyTexture_;
+  // Per view (resting, moving): each environment has textures of its own.
+  std::array<QPointer<QObject>, 2> probeTextures_, skyTextures_;
 };
 
 // Light units of the scene code to the renderer's brightness scale.

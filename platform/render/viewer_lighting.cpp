@@ -96,14 +96,34 @@ std::vector<Entity> Viewer::lights() const {
 }
 
 void Viewer::setEnv(const char* name, const QVariant& v) {
+  for (QObject* e : {env(), movingEnv()})
+    if (e) e->setProperty(name, v);
+}
+
+void Viewer::setEnvEnum(const char* name, const char* key) {
+  for (QObject* e : {env(), movingEnv()})
+    if (e) setEnum(e, name, key);
+}
+
+void Viewer::setRestEnv(const char* name, const QVariant& v) {
   if (QObject* e = env()) e->setProperty(name, v);
+}
+
+QObject* Viewer::envTexture(int view, const QString& type, const QString& path) {
+  QObject* e = view == 0 ? env() : movingEnv();
+  if (!e) return nullptr;
+  auto& slot = (type == QStringLiteral("Texture") ? probeTextures_ : skyTextures_)[size_t(view)];
+  if (!slot) slot = make(type, e);
+  if (slot) slot->setProperty("source", QUrl::fromLocalFile(path));
+  return slot;
 }
 
 void Viewer::setIndirectLight(const QString& ktxPath, double intensity) {
   if (!env()) return;
-  if (!probeTexture_) probeTexture_ = make(QStringLiteral("Texture"), env());
-  probeTexture_->setProperty("source", QUrl::fromLocalFile(localPathOf(ktxPath)));
-  setEnv("lightProbe", QVariant::fromValue(probeTexture_.data()));
+  // The same file in both views: the renderer loads it once.
+  for (int v = 0; v < 2; ++v)
+    if (QObject* e = v == 0 ? env() : movingEnv())
+      e->setProperty("lightProbe", QVariant::fromValue(envTexture(v, QStringLiteral("Texture"), localPathOf(ktxPath))));
   setEnv("probeExposure", probeExposure(intensity));
   state_.iblPath = ktxPath;
   state_.iblIntensity = intensity;
@@ -117,9 +137,10 @@ void Viewer::removeIndirectLight() {
 
 void Viewer::setSkybox(const QString& ktxPath) {
   if (!env()) return;
-  if (!skyTexture_) skyTexture_ = make(QStringLiteral("CubeMapTexture"), env());
-  skyTexture_->setProperty("source", QUrl::fromLocalFile(localPathOf(ktxPath)));
-  setEnv("skyBoxCubeMap", QVariant::fromValue(skyTexture_.data()));
+  for (int v = 0; v < 2; ++v)
+    if (QObject* e = v == 0 ? env() : movingEnv())
+      e->setProperty("skyBoxCubeMap",
+                     QVariant::fromValue(envTexture(v, QStringLiteral("CubeMapTexture"), localPathOf(ktxPath))));
   state_.sky = true;
   state_.skyPath = ktxPath;
   applyBackground();
@@ -144,13 +165,13 @@ void Viewer::applyBackground() {
   const QColor solid = QColor::fromRgbF(float(linearToSrgb(c.x())), float(linearToSrgb(c.y())), float(linearToSrgb(c.z())), c.w());
   if (!graded) {
     if (!state_.sky) setEnv("clearColor", solid);
-    setEnum(e, "backgroundMode", state_.sky ? "SkyBoxCubeMap" : "Color");
+    setEnvEnum("backgroundMode", state_.sky ? "SkyBoxCubeMap" : "Color");
     return;
   }
   QColor clear = state_.sky ? QColor(Qt::black) : solid;
   clear.setAlphaF(0);
   setEnv("clearColor", clear);
-  setEnum(e, "backgroundMode", "Color");
+  setEnvEnum("backgroundMode", "Color");
 }
 
 QObject* Viewer::gradingPass() const { return root_ ? qvariant_cast<QObject*>(root_->property("grading")) : nullptr; }
@@ -190,19 +211,23 @@ void Viewer::setAmbientOcclusion(const AmbientOcclusion& ao) {
   state_.ao = ao;
   // The renderer's screen-space occlusion: strength 0..100, distance in scene units,
   // 2 to 4 samples by quality.
-  setEnv("aoStrength", ao.enabled && !stepDown_ ? std::clamp(ao.intensity * 25.0, 0.0, 100.0) : 0.0);
-  setEnv("aoDistance", ao.radius);
-  setEnv("aoSoftness", std::clamp(50.0 * ao.power / 1.6, 0.0, 50.0));
-  setEnv("aoBias", ao.bias);
-  setEnv("aoDither", true);
-  setEnv("aoSampleRate", ao.quality == AoQuality::low ? 2 : ao.quality == AoQuality::medium ? 3 : 4);
+  // 2 to 4 samples by quality. The moving view goes without.
+  setRestEnv("aoStrength", ao.enabled ? std::clamp(ao.intensity * 25.0, 0.0, 100.0) : 0.0);
+  setRestEnv("aoDistance", ao.radius);
+  setRestEnv("aoSoftness", std::clamp(50.0 * ao.power / 1.6, 0.0, 50.0));
+  setRestEnv("aoBias", ao.bias);
+  setRestEnv("aoDither", true);
+  setRestEnv("aoSampleRate", ao.quality == AoQuality::low ? 2 : ao.quality == AoQuality::medium ? 3 : 4);
+  showView();
 }
 
 void Viewer::setAntiAliasing(const AntiAliasing& aa) {
   state_.aa = aa;
-  setEnum(env(), "antialiasingMode", aa.msaa && !stepDown_ ? "MSAA" : "NoAA");
+  // The moving view goes without multisampling and temporal blending (its defaults).
+  setEnum(env(), "antialiasingMode", aa.msaa ? "MSAA" : "NoAA");
   setEnum(env(), "antialiasingQuality", "High");
-  setEnv("temporalAAEnabled", aa.taa && !stepDown_);
+  setRestEnv("temporalAAEnabled", aa.taa);
+  showView();
   rebuildEffects();
 }
 
@@ -216,11 +241,11 @@ void Viewer::rebuildEffects() {
   if (!e) return;
   if (!state_.grading) {
     showGradingPass(false);
-    setEnum(e, "tonemapMode", "TonemapModeLinear");  // sRGB encoding only
+    setEnvEnum("tonemapMode", "TonemapModeLinear");  // sRGB encoding only
     applyBackground();
     return;
   }
-  setEnum(e, "tonemapMode", "TonemapModeNone");  // the grading pass maps and encodes
+  setEnvEnum("tonemapMode", "TonemapModeNone");  // the grading pass maps and encodes
   applyBackground();  // and shows the pass
 }
 
@@ -236,7 +261,7 @@ void Viewer::chooseGradingPass() {
       // Without its table the pass would draw black: the view goes without grading.
       log::line(QStringLiteral("Renderer"), QStringLiteral("the grading table could not be written; no grading"));
       showGradingPass(false);
-      setEnum(env(), "tonemapMode", "TonemapModeLinear");
+      setEnvEnum("tonemapMode", "TonemapModeLinear");
       return;
     }
     pass->setProperty("tableSource", QUrl::fromLocalFile(file));
@@ -270,6 +295,12 @@ void Viewer::chooseGradingPass() {
 }
 
 // --- interaction quality ---
+
+// Stepped down with occlusion or multisampling to leave out: the moving view draws. Without
+// them the resting view draws all along (a moving view would only cost its targets).
+bool Viewer::movingViewDrawn() const {
+  return stepDown_ && ((state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa);
+}
 
 bool Viewer::motionCostsPasses() const {
   return (state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa || (state_.grading && state_.aa.fxaa);
@@ -344,8 +375,10 @@ void Viewer::cameraRested() {
 
 void Viewer::applyStepDown(bool down) {
   stepDown_ = down;
-  setAmbientOcclusion(state_.ao);
-  setAntiAliasing(state_.aa);  // and the grading's edge blend
+  // The moving view draws instead: its environment has no occlusion and no multisampling.
+  // The views' targets stay made, so the switch costs no frame of its own.
+  showView();
+  rebuildEffects();  // the grading's edge blend waits too
   if (window_) window_->update();
 }
 
@@ -353,7 +386,7 @@ void Viewer::setRenderQuality(const QString& level) { state_.renderQuality = lev
 void Viewer::setBloom(double strength) { state_.bloom = strength; }
 void Viewer::setDithering(bool on) {
   state_.dithering = on;
-  setEnv("aoDither", on);
+  setRestEnv("aoDither", on);
 }
 
 }  // namespace veltrisa::render

@@ -48,7 +48,11 @@ struct InteractionQuality : ::testing::Test {
     viewer->setAntiAliasing({true, true, false});
     viewer->setColorGrading(ColorGrading{});
   }
-  QObject* env() const { return qvariant_cast<QObject*>(viewer->item()->property("env")); }
+  // The environment of the view drawn now: the resting view's, or the moving view's.
+  QObject* env() const {
+    const bool moving = viewer->item()->property("moving").toBool();
+    return qvariant_cast<QObject*>(viewer->item()->property(moving ? "movingEnv" : "env"));
+  }
   double aoStrength() const { return env()->property("aoStrength").toDouble(); }
   bool msaa() const { return env()->property("antialiasingMode").toInt() != 0; }
   void turn(double azimuth) { viewer->lookAt({2.5 * std::sin(azimuth), 0, 2.5 * std::cos(azimuth)}, {0, 0, 0}); }
@@ -124,6 +128,55 @@ TEST_F(InteractionQuality, TheFullQualityFrameAfterAMovementLooksAsBeforeIt) {
   EXPECT_GT(differing(moving, before), 20) << "the box edges are blended at rest only";
   ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() > frames; }, 10000));
   EXPECT_EQ(differing(win->grab(), before), 0);
+}
+
+// While the camera moves another view draws the scene, so that neither view's targets are
+// made again when the camera stops or starts: it shows what the resting view shows (lights,
+// image light, sky, background, grading), without the costly passes, while the resting view
+// keeps them all set for its next frame.
+TEST_F(InteractionQuality, TheMovingViewShowsTheSceneAsTheRestingViewDoes) {
+  struct Case {
+    const char* what;
+    bool graded, sky;
+  } cases[] = {{"graded, with the sky", true, true}, {"graded, solid background", true, false}, {"ungraded, with the sky", false, true}};
+  viewer->setIndirectLight(paths::assetPath(QStringLiteral("env/studio_ibl.ktx")), 30000);
+  for (const Case& c : cases) {
+    fullQuality();
+    if (!c.graded) viewer->setColorGrading(std::nullopt);
+    if (c.sky)
+      viewer->setSkybox(paths::assetPath(QStringLiteral("env/studio_sky.ktx")));
+    else
+      viewer->setSolidBackground({0.2f, 0.3f, 0.4f, 1});
+    const quint64 before = viewer->fullQualityFrames();
+    turn(0.3);
+    ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() > before; }, 10000)) << c.what;
+    const quint64 frames = viewer->fullQualityFrames();
+    turn(0.3001);  // the same view, the camera moving
+    ASSERT_TRUE(viewer->steppedDown()) << c.what;
+    QObject* rest = qvariant_cast<QObject*>(viewer->item()->property("env"));
+    EXPECT_GT(rest->property("aoStrength").toDouble(), 0) << c.what;
+    EXPECT_NE(rest->property("antialiasingMode").toInt(), 0) << c.what;
+    EXPECT_NE(env(), rest) << c.what;
+    const QImage moving = win->grab();
+    ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() > frames; }, 10000)) << c.what;
+    const QImage still = win->grab();
+    ASSERT_EQ(moving.size(), still.size());
+    // Alike but for the edges (multisampling) and the creases (occlusion).
+    int differing = 0;
+    double sum = 0;
+    for (int y = 0; y < still.height(); ++y)
+      for (int x = 0; x < still.width(); ++x) {
+        const QColor p = moving.pixelColor(x, y), q = still.pixelColor(x, y);
+        const int d = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        differing += d > 24;
+        sum += d;
+      }
+    const double pixels = double(still.width()) * still.height();
+    // Here about 1% of the pixels; a view without the image light would differ in every
+    // part pixel, one without the sky or the background in all the others.
+    EXPECT_LT(differing, 0.03 * pixels) << c.what;
+    EXPECT_LT(sum / pixels, 3) << c.what;
+  }
 }
 
 TEST_F(InteractionQuality, ACheapSceneIsLeftAsItIsAndQualityCanBeKeptWhileMoving) {

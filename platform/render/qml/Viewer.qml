@@ -10,9 +10,20 @@ Item {
     property color placeholderColor: "black"
     property alias view: view
     property alias env: env
+    property alias movingView: movingView
+    property alias movingEnv: movingEnv
+    property bool moving: false  // the moving view is the one drawn (see Viewer::applyStepDown)
     property alias camera: cam
     property alias sceneRoot: sceneRoot
     property alias grading: grading
+    // The scene, drawn by two views: the view at full quality while the camera rests, and
+    // the moving view, without the costly passes, while it moves. Each view keeps its own
+    // targets, so none is made again when the camera stops or starts.
+    Node {
+        id: scene
+        PerspectiveCamera { id: cam; fieldOfView: 45; clipNear: 0.05; clipFar: 100 }
+        Node { id: sceneRoot }
+    }
     // Graded, the 3D view draws into its texture only, and the grading pass shows it: the
     // view's own copy onto the window is cut away (a clip of no size still has the view
     // drawn into its texture).
@@ -25,6 +36,7 @@ Item {
             width: root.width
             height: root.height
             camera: cam
+            importScene: scene
             // Linear values, unclamped, for the grading pass.
             renderFormat: ShaderEffectSource.RGBA16F
             environment: SceneEnvironment {
@@ -33,8 +45,21 @@ Item {
                 clearColor: "black"
                 tonemapMode: SceneEnvironment.TonemapModeLinear
             }
-            PerspectiveCamera { id: cam; fieldOfView: 45; clipNear: 0.05; clipFar: 100 }
-            Node { id: sceneRoot }
+        }
+        View3D {
+            id: movingView
+            width: root.width
+            height: root.height
+            visible: false
+            camera: cam
+            importScene: scene
+            renderFormat: ShaderEffectSource.RGBA16F
+            environment: SceneEnvironment {
+                id: movingEnv
+                backgroundMode: SceneEnvironment.Color
+                clearColor: "black"
+                tonemapMode: SceneEnvironment.TonemapModeLinear
+            }
         }
     }
     // The grading pass (see grading.frag); the viewer sets its values and shows it.
@@ -44,7 +69,7 @@ Item {
         visible: false
         property url shaderUrl: "qrc:/veltrisa/render/shaders/grading_00.frag.qsb"
         fragmentShader: shaderUrl
-        property variant source: view
+        property variant source: root.moving ? movingView : view
         property url tableSource
         property url skySource
         property variant gradingTable: Image { source: grading.tableSource; visible: false; smooth: true; cache: false }
