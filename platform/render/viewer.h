@@ -212,7 +212,9 @@ class Viewer : public QObject {
   // and one full-quality frame is drawn (fullQualityFrameDrawn). viewState() keeps what
   // was asked for. On by default. The camera rests after kRestDelayMs without a step, or
   // sooner when its steps come at a steady pace (see RestDelay); parts arriving wait the
-  // full delay.
+  // full delay. Stepping down with occlusion or multisampling to leave out, a second view of
+  // the same scene draws, without them: each view keeps its targets, so none is made again
+  // when the camera stops or starts.
   static constexpr int kRestDelayMs = RestDelay::kLongestMs;
   // The wait without a step, after the steps so far, before the camera counts as resting.
   int restDelayMs() const { return restDelay_.ms(); }

@@ -210,7 +210,6 @@ void Viewer::setShadows(bool on) {
 void Viewer::setAmbientOcclusion(const AmbientOcclusion& ao) {
   state_.ao = ao;
   // The renderer's screen-space occlusion: strength 0..100, distance in scene units,
-  // 2 to 4 samples by quality.
   // 2 to 4 samples by quality. The moving view goes without.
   setRestEnv("aoStrength", ao.enabled ? std::clamp(ao.intensity * 25.0, 0.0, 100.0) : 0.0);
   setRestEnv("aoDistance", ao.radius);
@@ -376,7 +375,7 @@ void Viewer::cameraRested() {
 void Viewer::applyStepDown(bool down) {
   stepDown_ = down;
   // The moving view draws instead: its environment has no occlusion and no multisampling.
-  // The views' targets stay made, so the switch costs no frame of its own.
+  // Each view keeps its targets, so none is made again at the switch.
   showView();
   rebuildEffects();  // the grading's edge blend waits too
   if (window_) window_->update();
