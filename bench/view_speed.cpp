@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
@@ -57,16 +58,21 @@ using namespace veltrisa;
 namespace {
 
 constexpr int kWidth = 1200, kHeight = 800;
-constexpr int kWarmFrames = 4, kTurnFrames = 24;
+constexpr int kWarmFrames = 4, kTurnFrames = 96;  // a turn of about 230 degrees
 
 std::map<std::string, double> results;
 
 bool waitUntil(const std::function<bool()>& f, int ms = 180000) {
   QElapsedTimer t;
   t.start();
+  // The UI thread sleeps between events, as the app's does: a loop that polls would keep a
+  // core from the software rasteriser's threads. The timer wakes it at least every
+  // millisecond, for conditions set from another thread without an event.
+  QTimer poll;
+  poll.start(1);
   while (!f()) {
     if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
