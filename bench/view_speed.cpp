@@ -368,6 +368,7 @@ struct AppBody {
     render::ViewerOptions o;
     o.eye = {0, 0.05, 2.5};
     o.initialModel = paths::assetPath(QStringLiteral("env/stub.glb"));
+    o.warmUpModel = paths::assetPath(QStringLiteral("env/warmup.glb"));
     viewer = render::Viewer::create(w.root, o, w.root);
     waitUntil([&] { return viewer->ready(); });
     if (separateDraws) viewer->setDrawMerging(false);

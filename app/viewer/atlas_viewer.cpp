@@ -91,6 +91,7 @@ void AtlasViewerHost::startView() {
   render::ViewerOptions o;
   o.key = QStringLiteral("atlas-viewer-%1").arg(quintptr(this), 0, 16);
   o.initialModel = bundleFile(QStringLiteral("assets/env/stub.glb"));
+  o.warmUpModel = bundleFile(QStringLiteral("assets/env/warmup.glb"));
   o.clearColor = viewerBackgroundColor(env.services.profile.darkBackground(), hd);
   o.placeholderColor = backgroundColor();
   o.eye = {0, 0.05, startDistanceValue()};

@@ -98,6 +98,7 @@ void DetailViewerHost::startView() {
   render::ViewerOptions o;
   o.key = QStringLiteral("detail-viewer-") + modelId_;
   o.initialModel = bundleFile(QStringLiteral("assets/env/stub.glb"));
+  o.warmUpModel = bundleFile(QStringLiteral("assets/env/warmup.glb"));
   o.clearColor = viewerBackgroundColor(dark, hdEnabled(services.profile.tuning));
   o.placeholderColor = backgroundColor();
   const double s = model_->sceneScale();

@@ -302,15 +302,36 @@ void Viewer::setRendering(bool on) {
 void Viewer::showView() {
   // One view draws at a time; the other keeps its targets for when it is back.
   const bool moving = movingViewDrawn();
-  if (view_) view_->setVisible(rendering_ && !held_ && !moving);
-  if (movingView_) movingView_->setVisible(rendering_ && !held_ && moving);
+  // Warming up, the moving view draws, behind the placeholder.
+  const bool drawn = rendering_ && (!held_ || warmingUp_);
+  if (view_) view_->setVisible(drawn && !moving && !warmingUp_);
+  if (movingView_) movingView_->setVisible(drawn && (moving || warmingUp_));
   if (root_) root_->setProperty("moving", moving);
   if (root_) root_->setProperty("held", held_);
+}
+
+void Viewer::warmUp() {
+  if (warmedUp_ || !active_ || !window_ || options_.warmUpModel.isEmpty()) return;
+  warmedUp_ = true;
+  const auto r = loadAssetNow(options_.warmUpModel, true);
+  if (auto* e = std::get_if<QString>(&r)) {
+    log::line(QStringLiteral("Renderer"), QStringLiteral("warm-up scene: ") + *e);
+    return;
+  }
+  const AssetId asset = std::get<AssetId>(r);
+  warmingUp_ = true;
+  showView();
+  detail::afterNextFrame(window_, this, [this, asset] {
+    warmingUp_ = false;
+    destroyAsset(asset);
+    showView();
+  });
 }
 
 void Viewer::holdFrames(int maxMs) {
   if (!active_) return;
   held_ = true;
+  warmUp();
   showView();
   QTimer::singleShot(maxMs, this, [this, g = ++holdGeneration_] {
     if (g == holdGeneration_) releaseFrames();

@@ -58,6 +58,11 @@ struct PickAnswer {
 struct ViewerOptions {
   QString key;                 // stable identity of the view
   QString initialModel;        // a glTF binary shown as the start scene (may be empty)
+  // A glTF binary of parts too small to cover a pixel (may be empty). The first time frames
+  // are held (the files of the first scene being read), both views draw it once behind the
+  // placeholder: the renderer makes its shaders for the parts' looks meanwhile, instead of
+  // in the frame that first shows the parts.
+  QString warmUpModel;
   QVector4D clearColor{0, 0, 0, 1};  // linear colour
   QColor placeholderColor{Qt::black};  // shown (with a busy indicator) until ready
   Vec3 eye{0, 0, 1}, target{0, 0, 0};
@@ -126,7 +131,8 @@ class Viewer : public QObject {
   bool rendering() const { return rendering_; }
   // No 3D frame (the placeholder shows) until releaseFrames, or maxMs at the most: while a
   // first scene comes in, so that its first frame is not held up by frames of an empty or
-  // half-built view (on a software renderer each costs a frame's full price).
+  // half-built view (on a software renderer each costs a frame's full price). The first
+  // hold draws the warm-up scene once meanwhile (see ViewerOptions::warmUpModel).
   void holdFrames(int maxMs);
   void releaseFrames();
   bool framesHeld() const { return held_; }
@@ -416,6 +422,8 @@ class Viewer : public QObject {
   bool active_ = true;
   bool rendering_ = true;
   bool held_ = false;
+  bool warmedUp_ = false, warmingUp_ = false;  // the warm-up scene: drawn once; being drawn
+  void warmUp();
   int holdGeneration_ = 0;
   void showView();
   std::array<bool, kLayerCount> layers_{true, true, true, true, true};

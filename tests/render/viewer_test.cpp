@@ -362,6 +362,42 @@ TEST_F(ViewerFixture, HeldFramesShowThePlaceholderUntilReleasedOrTheHoldEnds) {
   EXPECT_TRUE(redAtBox());
 }
 
+// The first hold draws the warm-up scene once behind the placeholder, then drops it; a
+// warm-up file that does not read leaves the hold as it is.
+TEST_F(ViewerFixture, TheFirstHoldDrawsTheWarmUpSceneUnseenAndDropsIt) {
+  for (const QString& warmUp : {twoBoxes, dir.filePath(QStringLiteral("none.glb"))}) {
+    SCOPED_TRACE(warmUp.toStdString());
+    SceneWindow w;
+    ViewerOptions o;
+    o.key = QStringLiteral("warm-up");
+    o.eye = {0, 0, 2.5};
+    o.warmUpModel = warmUp;
+    Viewer* v = Viewer::create(w.host(), o, w.host());
+    ASSERT_TRUE(veltrisa::testing::waitUntil([&] { return v->ready(); }));
+    v->addLight({LightDesc::Type::directional, {1, 1, 1}, 140000, false, {}, Vec3{0.5, -0.8, -0.7}.normalized()});
+    const QPoint box(w.window()->width() * 3 / 10, w.window()->height() / 2);
+    auto redAtBox = [&] {
+      const QColor c = w.grab().pixelColor(box);
+      return c.red() > c.blue() + 60;
+    };
+    v->holdFrames(60000);
+    EXPECT_FALSE(redAtBox());  // the boxes are drawn, but behind the placeholder
+    EXPECT_TRUE(veltrisa::testing::waitUntil([&] { return v->drawnTriangles() == 0; }, 5000));
+    EXPECT_TRUE(v->framesHeld());
+    v->releaseFrames();
+    EXPECT_FALSE(redAtBox());  // gone with the warm-up
+    // A later hold draws no warm-up again, and the parts show once it is released.
+    v->holdFrames(60000);
+    auto f = v->loadAsset(twoBoxes, true);
+    ASSERT_TRUE(veltrisa::testing::waitFor(f));
+    EXPECT_GT(v->drawnTriangles(), 0);
+    EXPECT_FALSE(redAtBox());
+    v->releaseFrames();
+    EXPECT_TRUE(redAtBox());
+    v->teardown();
+  }
+}
+
 TEST_F(ViewerFixture, AfterTeardownPicksAreNeverAnsweredAndDestroysDoNothing) {
   const AssetId a = load(twoBoxes);
   viewer->teardown();
