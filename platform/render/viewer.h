@@ -59,9 +59,9 @@ struct ViewerOptions {
   QString key;                 // stable identity of the view
   QString initialModel;        // a glTF binary shown as the start scene (may be empty)
   // A glTF binary of parts too small to cover a pixel (may be empty). The first time frames
-  // are held (the files of the first scene being read), both views draw it once behind the
-  // placeholder: the renderer makes its shaders for the parts' looks meanwhile, instead of
-  // in the frame that first shows the parts.
+  // are held (the files of the first scene being read), the moving view, which draws a scene
+  // as it comes in, draws it once behind the placeholder: the renderer makes its shaders for
+  // the parts' looks meanwhile, instead of in the frame that first shows the parts.
   QString warmUpModel;
   QVector4D clearColor{0, 0, 0, 1};  // linear colour
   QColor placeholderColor{Qt::black};  // shown (with a busy indicator) until ready
