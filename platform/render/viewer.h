@@ -395,7 +395,8 @@ class Viewer : public QObject {
   void setEnv(const char* name, const QVariant& v);
   void setEnvEnum(const char* name, const char* key);
   void setRestEnv(const char* name, const QVariant& v);
-  QObject* envTexture(int view, const QString& type, const QString& path);
+  // Sets a texture property of both environments (type: the texture's QML type).
+  void setEnvTexture(const char* name, const QString& type, const QString& path);
   void rebuildEffects();
   void applyBackground();
   void aimSky();
@@ -405,6 +406,7 @@ class Viewer : public QObject {
   void applyStepDown(bool down);
   bool motionCostsPasses() const;
   bool movingViewDrawn() const;
+  bool restViewPasses() const;  // occlusion, multisampling or temporal blending: what the moving view leaves out
   QObject* scene() const;
   QObject* camera() const;
   QObject* env() const;

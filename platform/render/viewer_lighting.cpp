@@ -109,21 +109,23 @@ void Viewer::setRestEnv(const char* name, const QVariant& v) {
   if (QObject* e = env()) e->setProperty(name, v);
 }
 
-QObject* Viewer::envTexture(int view, const QString& type, const QString& path) {
-  QObject* e = view == 0 ? env() : movingEnv();
-  if (!e) return nullptr;
-  auto& slot = (type == QStringLiteral("Texture") ? probeTextures_ : skyTextures_)[size_t(view)];
-  if (!slot) slot = make(type, e);
-  if (slot) slot->setProperty("source", QUrl::fromLocalFile(path));
-  return slot;
+void Viewer::setEnvTexture(const char* name, const QString& type, const QString& path) {
+  // Each environment has a texture object of its own, on the same file: the renderer loads
+  // the file once.
+  auto& textures = type == QStringLiteral("Texture") ? probeTextures_ : skyTextures_;
+  const std::array<QObject*, 2> envs{env(), movingEnv()};
+  for (std::size_t v = 0; v < envs.size(); ++v) {
+    if (!envs[v]) continue;
+    if (!textures[v]) textures[v] = make(type, envs[v]);
+    if (!textures[v]) continue;
+    textures[v]->setProperty("source", QUrl::fromLocalFile(path));
+    envs[v]->setProperty(name, QVariant::fromValue(textures[v].data()));
+  }
 }
 
 void Viewer::setIndirectLight(const QString& ktxPath, double intensity) {
   if (!env()) return;
-  // The same file in both views: the renderer loads it once.
-  for (int v = 0; v < 2; ++v)
-    if (QObject* e = v == 0 ? env() : movingEnv())
-      e->setProperty("lightProbe", QVariant::fromValue(envTexture(v, QStringLiteral("Texture"), localPathOf(ktxPath))));
+  setEnvTexture("lightProbe", QStringLiteral("Texture"), localPathOf(ktxPath));
   setEnv("probeExposure", probeExposure(intensity));
   state_.iblPath = ktxPath;
   state_.iblIntensity = intensity;
@@ -137,10 +139,7 @@ void Viewer::removeIndirectLight() {
 
 void Viewer::setSkybox(const QString& ktxPath) {
   if (!env()) return;
-  for (int v = 0; v < 2; ++v)
-    if (QObject* e = v == 0 ? env() : movingEnv())
-      e->setProperty("skyBoxCubeMap",
-                     QVariant::fromValue(envTexture(v, QStringLiteral("CubeMapTexture"), localPathOf(ktxPath))));
+  setEnvTexture("skyBoxCubeMap", QStringLiteral("CubeMapTexture"), localPathOf(ktxPath));
   state_.sky = true;
   state_.skyPath = ktxPath;
   applyBackground();
@@ -297,13 +296,13 @@ void Viewer::chooseGradingPass() {
 
 // Stepped down with occlusion or multisampling to leave out: the moving view draws. Without
 // them the resting view draws all along (a moving view would only cost its targets).
-bool Viewer::movingViewDrawn() const {
-  return stepDown_ && ((state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa);
+bool Viewer::movingViewDrawn() const { return stepDown_ && restViewPasses(); }
+
+bool Viewer::restViewPasses() const {
+  return (state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa;
 }
 
-bool Viewer::motionCostsPasses() const {
-  return (state_.ao.enabled && state_.ao.intensity > 0) || state_.aa.msaa || state_.aa.taa || (state_.grading && state_.aa.fxaa);
-}
+bool Viewer::motionCostsPasses() const { return restViewPasses() || (state_.grading && state_.aa.fxaa); }
 
 void Viewer::setInteractionQuality(bool on) {
   interactionQuality_ = on;
