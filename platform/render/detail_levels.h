@@ -28,6 +28,12 @@ std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full);
 using FileDetailLevels = std::vector<std::vector<std::vector<DetailLevel>>>;
 FileDetailLevels makeDetailLevels(const MeshFile& file);
 
+// How far a level's surface (`level`, triangles over the full mesh's vertices) lies from
+// the full mesh's at the most, in mesh units: the distance of every vertex of the full mesh
+// to the level's triangles, and of the centre and the middles of the edges of every level
+// triangle to the full mesh's. Infinite for an index out of range or an empty level.
+double surfaceDeviation(const MeshPrimitive& full, const std::vector<quint32>& level);
+
 // The level to draw: 0 is the full mesh, k the k-th coarser level. A level is good enough
 // when its error seen from `distance` (world units from the eye to the nearest point of the
 // part's bounds; zero or less when the eye is inside them) spans at most `maxPixels` on a

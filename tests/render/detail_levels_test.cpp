@@ -40,17 +40,33 @@ MeshPrimitive sphere(int rings, double radius) {
   return p;
 }
 
+// How far a level (a compact mesh of its own vertices) lies from the full surface: both
+// meshes' vertices side by side, the full triangles over the first and the level's over
+// the second.
+double deviationOf(const MeshPrimitive& full, const MeshPrimitive& level) {
+  MeshPrimitive both = full;
+  both.vertices.insert(both.vertices.end(), level.vertices.begin(), level.vertices.end());
+  std::vector<quint32> indices;
+  for (quint32 i : level.indices) indices.push_back(i + quint32(full.vertexCount()));
+  return surfaceDeviation(both, indices);
+}
+
+// Vertices (position and an upward normal) on the plane z = 0, or raised by `z`.
+void addVertex(MeshPrimitive& m, double x, double y, double z = 0) {
+  for (double v : {x, y, z, 0.0, 0.0, 1.0}) m.vertices.push_back(float(v));
+}
+
 TEST(DetailLevels, EachLevelIsASmallerCompactMeshWithAGrowingError) {
   const MeshPrimitive full = sphere(80, 0.1);
   const auto levels = makeDetailLevels(full);
-  ASSERT_EQ(levels.size(), 3u);
+  ASSERT_EQ(levels.size(), 4u);  // one for each aim, on a smooth surface
   std::size_t previous = full.indices.size();
   double previousError = 0;
   for (const DetailLevel& l : levels) {
     EXPECT_LT(l.mesh.indices.size() * 3, previous * 2);
     EXPECT_EQ(l.mesh.indices.size() % 3, 0u);
     EXPECT_GE(l.worldError, previousError);
-    EXPECT_LT(l.worldError, 0.1 * 0.2);  // within a fifth of the radius
+    EXPECT_LT(l.worldError, 0.1 * 0.5);  // within half the radius (the coarsest aims at a quarter of the extent)
     for (quint32 i : l.mesh.indices) ASSERT_LT(int(i), l.mesh.vertexCount());
     // Every kept vertex lies on the sphere (the vertices are the full mesh's own).
     for (int v = 0; v < l.mesh.vertexCount(); ++v) {
@@ -87,10 +103,53 @@ TEST(DetailLevels, AMeshOfLooseTrianglesStillGetsCoarserLevels) {
   for (const DetailLevel& l : levels) {
     EXPECT_GT(l.mesh.indices.size(), 0u);
     EXPECT_LT(l.worldError, 0.1 * 0.2);
+    // What the level says of itself holds: it lies no further from the full surface.
+    EXPECT_GE(l.worldError, deviationOf(loose, l.mesh) * (1 - 1e-6));
     for (int v = 0; v < l.mesh.vertexCount(); ++v) {
       const float* x = &l.mesh.vertices[std::size_t(v) * 6];
       EXPECT_NEAR(std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]), 0.1, 1e-5);
     }
+  }
+}
+
+// The deviation between a level and the full surface, both ways: a bump the level leaves out,
+// and a level that covers what the full mesh leaves open.
+TEST(DetailLevels, TheDeviationIsTheLargestDistanceBetweenTheSurfaces) {
+  // The full mesh: a unit square in 10 x 10 cells on z = 0, one vertex in its left half
+  // raised by 0.05.
+  MeshPrimitive full;
+  constexpr int n = 10;
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x) addVertex(full, double(x) / n, double(y) / n, x == 3 && y == 5 ? 0.05 : 0.0);
+  auto corner = [](int x, int y) { return quint32(y * (n + 1) + x); };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      full.indices.insert(full.indices.end(), {corner(x, y), corner(x + 1, y), corner(x + 1, y + 1), corner(x, y),
+                                               corner(x + 1, y + 1), corner(x, y + 1)});
+  // Its left half alone, over the same vertices.
+  MeshPrimitive left = full;
+  left.indices.clear();
+  for (std::size_t t = 0; t < full.indices.size(); t += 3)
+    if (full.vertices[full.indices[t] * 6] < 0.49f && full.vertices[full.indices[t + 1] * 6] < 0.51f &&
+        full.vertices[full.indices[t + 2] * 6] < 0.51f)
+      left.indices.insert(left.indices.end(), full.indices.begin() + std::ptrdiff_t(t), full.indices.begin() + std::ptrdiff_t(t) + 3);
+  const std::vector<quint32> square{corner(0, 0), corner(n, 0), corner(n, n), corner(0, 0), corner(n, n), corner(0, n)};
+  struct Case {
+    const char* what;
+    const MeshPrimitive& mesh;
+    std::vector<quint32> level;
+    double deviation;
+  } cases[] = {
+      {"the mesh itself", full, full.indices, 0},
+      {"two triangles without the bump", full, square, 0.05},
+      {"two triangles over the half the mesh leaves open", left, square, 0.5},
+      {"an index out of range", full, {0, 1, quint32(full.vertexCount())}, INFINITY},
+      {"no triangles", full, {}, INFINITY},
+  };
+  for (const Case& c : cases) {
+    const double d = surfaceDeviation(c.mesh, c.level);
+    if (std::isinf(c.deviation)) EXPECT_TRUE(std::isinf(d)) << c.what;
+    else EXPECT_NEAR(d, c.deviation, 1e-6) << c.what;
   }
 }
 
