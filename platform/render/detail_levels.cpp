@@ -185,8 +185,7 @@ double surfaceDeviation(const MeshPrimitive& full, const std::vector<quint32>& l
   // far is left as soon as that triangle is found.
   double worst = 0;
   // The full surface from the level: every vertex the full triangles use (the full surface
-  // is flat between them).
-  // (A vertex the level keeps is on it.)
+  // is flat between them), but those the level keeps, which lie on it.
   std::vector<char> used(n, 0);
   for (quint32 i : full.indices) used[i] = 1;
   for (quint32 i : level) used[i] = 0;

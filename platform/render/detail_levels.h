@@ -10,7 +10,9 @@ namespace veltrisa::render {
 
 struct DetailLevel {
   MeshPrimitive mesh;        // compact: only the vertices its triangles use
-  double worldError = 0;     // the largest deviation from the full surface, in mesh units
+  // The largest deviation from the full surface, in mesh units: the simplifier's figure for
+  // collapsed edges, measured for vertices merged on a grid (see surfaceDeviation).
+  double worldError = 0;
 };
 
 // Meshes under this many triangles are drawn as they are.
