@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace veltrisa::render {
@@ -149,6 +150,167 @@ class TriangleGrid {
   quint32 query_ = 0;
 };
 
+// A vertex's position (offset 0) or normal (offset 3).
+Vec3 vertexAt(const MeshPrimitive& m, quint32 v, int offset) {
+  const float* x = m.vertices.data() + std::size_t(v) * std::size_t(m.floatsPerVertex()) + std::size_t(offset);
+  return {x[0], x[1], x[2]};
+}
+
+// Sets of items joined pair by pair.
+class Joins {
+ public:
+  explicit Joins(std::size_t n) : parent_(n) {
+    for (std::size_t i = 0; i < n; ++i) parent_[i] = quint32(i);
+  }
+  quint32 root(quint32 i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void join(quint32 a, quint32 b) { parent_[root(a)] = root(b); }
+
+ private:
+  std::vector<quint32> parent_;
+};
+
+// The mesh as the collapsing simplifier is given it. Some meshes (sheets modelled in strips)
+// flip their winding from one triangle to the next, or join more than two triangles along
+// an edge; the simplifier reads every such edge as open and locks the vertices around it,
+// and those meshes barely thin out. Here the triangles of each piece are wound one way
+// across the edges that two of them share, and each vertex is split into the fans of
+// triangles that such edges join, so that the simplifier sees open edges only where the
+// surface has them. Copies of one vertex lie a few units in the last place apart: the
+// simplifier takes vertices at one position for one vertex.
+struct CollapseMesh {
+  std::vector<quint32> indices;  // over `owner`
+  std::vector<quint32> owner;    // the full mesh's vertex each vertex stands for
+  std::vector<float> positions;  // x, y, z a vertex
+  bool repaired = false;         // some triangle turned or some vertex split
+};
+
+// The sides of the triangles (corner k to corner k + 1), sorted by edge, so that the
+// triangles along one edge lie together; degenerate sides are left out.
+struct Side {
+  quint64 edge;
+  quint32 triangle;
+  quint8 corner;
+  bool ascending;  // from the lower vertex index to the higher
+};
+
+std::vector<Side> sortedSides(const std::vector<quint32>& indices) {
+  std::vector<Side> sides;
+  sides.reserve(indices.size());
+  for (std::size_t t = 0; t * 3 + 2 < indices.size(); ++t)
+    for (quint8 k = 0; k < 3; ++k) {
+      const quint32 a = indices[t * 3 + k], b = indices[t * 3 + (k + 1) % 3];
+      if (a == b) continue;
+      sides.push_back({(quint64(std::min(a, b)) << 32) | std::max(a, b), quint32(t), k, a < b});
+    }
+  std::sort(sides.begin(), sides.end(), [](const Side& x, const Side& y) {
+    return x.edge != y.edge ? x.edge < y.edge : x.triangle != y.triangle ? x.triangle < y.triangle : x.corner < y.corner;
+  });
+  return sides;
+}
+
+// Calls f(first, second) for each edge that exactly two triangles share.
+template <typename F>
+void forEachSharedEdge(const std::vector<Side>& sides, F&& f) {
+  for (std::size_t i = 0; i < sides.size();) {
+    std::size_t j = i + 1;
+    while (j < sides.size() && sides[j].edge == sides[i].edge) ++j;
+    if (j - i == 2 && sides[i].triangle != sides[i + 1].triangle) f(sides[i], sides[i + 1]);
+    i = j;
+  }
+}
+
+CollapseMesh collapseMesh(const MeshPrimitive& full) {
+  CollapseMesh m;
+  m.indices = full.indices;
+  const std::size_t triangles = m.indices.size() / 3;
+  constexpr quint32 kNone = std::numeric_limits<quint32>::max();
+  // Neighbours across the edges two triangles share, and whether the two run that edge the
+  // same way (so that one of them is wound against the other).
+  std::vector<std::array<quint32, 3>> across(triangles, {kNone, kNone, kNone});
+  std::vector<std::array<bool, 3>> sameWay(triangles, {false, false, false});
+  forEachSharedEdge(sortedSides(m.indices), [&](const Side& x, const Side& y) {
+    across[x.triangle][x.corner] = y.triangle;
+    across[y.triangle][y.corner] = x.triangle;
+    sameWay[x.triangle][x.corner] = sameWay[y.triangle][y.corner] = x.ascending == y.ascending;
+  });
+  // Each piece wound after its first triangle; a piece that had to turn some of its
+  // triangles then takes the way that agrees with its normals (the side its faces show).
+  std::vector<qint8> turn(triangles, -1);
+  std::vector<quint32> piece, stack;
+  auto at = [&full](quint32 v, int offset) { return vertexAt(full, v, offset); };
+  for (std::size_t seed = 0; seed < triangles; ++seed) {
+    if (turn[seed] >= 0) continue;
+    turn[seed] = 0;
+    piece.clear();
+    stack.assign(1, quint32(seed));
+    bool turned = false;
+    while (!stack.empty()) {
+      const quint32 t = stack.back();
+      stack.pop_back();
+      piece.push_back(t);
+      for (int k = 0; k < 3; ++k) {
+        const quint32 o = across[t][std::size_t(k)];
+        if (o == kNone || turn[o] >= 0) continue;
+        turn[o] = qint8(turn[t] ^ (sameWay[t][std::size_t(k)] ? 1 : 0));
+        turned = turned || turn[o] == 1;
+        stack.push_back(o);
+      }
+    }
+    if (!turned) continue;
+    double agreement = 0;
+    for (quint32 t : piece) {
+      const quint32 a = m.indices[t * 3], b = m.indices[t * 3 + 1], c = m.indices[t * 3 + 2];
+      const Vec3 face = (at(b, 0) - at(a, 0)).cross(at(c, 0) - at(a, 0));
+      const double d = face.dot(at(a, 3) + at(b, 3) + at(c, 3));
+      agreement += turn[t] ? -d : d;
+    }
+    if (agreement < 0)
+      for (quint32 t : piece) turn[t] = qint8(1 - turn[t]);
+  }
+  for (std::size_t t = 0; t < triangles; ++t)
+    if (turn[t] == 1) {
+      std::swap(m.indices[t * 3 + 1], m.indices[t * 3 + 2]);
+      m.repaired = true;
+    }
+  // The corners around a vertex that edges run the opposite ways join into fans.
+  Joins fans(m.indices.size());
+  forEachSharedEdge(sortedSides(m.indices), [&](const Side& x, const Side& y) {
+    if (x.ascending == y.ascending) return;
+    // x runs a to b from its corner, y runs b to a.
+    const quint32 xa = x.triangle * 3 + x.corner, xb = x.triangle * 3 + (x.corner + 1u) % 3u;
+    const quint32 yb = y.triangle * 3 + y.corner, ya = y.triangle * 3 + (y.corner + 1u) % 3u;
+    fans.join(xa, ya);
+    fans.join(xb, yb);
+  });
+  std::vector<quint32> vertexOf(m.indices.size(), kNone), copies(std::size_t(full.vertexCount()), 0);
+  std::size_t used = 0;
+  for (std::size_t c = 0; c < m.indices.size(); ++c) {
+    const quint32 r = fans.root(quint32(c));
+    if (vertexOf[r] == kNone) {
+      vertexOf[r] = quint32(m.owner.size());
+      const quint32 v = m.indices[c];
+      m.owner.push_back(v);
+      Vec3 p = at(v, 0);
+      float x = float(p.x);
+      if (const quint32 copy = copies[v]++; copy > 0) {
+        quint32 bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        bits += copy;
+        std::memcpy(&x, &bits, sizeof bits);
+      } else {
+        ++used;
+      }
+      m.positions.insert(m.positions.end(), {x, float(p.y), float(p.z)});
+    }
+    m.indices[c] = vertexOf[r];
+  }
+  if (m.owner.size() > used) m.repaired = true;
+  return m;
+}
+
 DetailLevel compact(const MeshPrimitive& full, std::vector<quint32> indices, double worldError) {
   const int fpv = full.floatsPerVertex();
   const std::size_t n = std::size_t(full.vertexCount());
@@ -184,13 +346,39 @@ double surfaceDeviation(const MeshPrimitive& full, const std::vector<quint32>& l
   // Only the largest distance counts: a point with a triangle no further than the largest so
   // far is left as soon as that triangle is found.
   double worst = 0;
+  // The pieces of the full mesh (joined by its triangles) and their bounds: a piece that the
+  // level leaves out altogether changes the picture over no more than its own size, however
+  // far it lies from the rest.
+  Joins pieces(n);
+  for (std::size_t t = 0; t + 2 < full.indices.size(); t += 3) {
+    pieces.join(full.indices[t + 1], full.indices[t]);
+    pieces.join(full.indices[t + 2], full.indices[t]);
+  }
+  auto root = [&pieces](quint32 v) { return pieces.root(v); };
+  std::vector<char> inLevel(n, 0);
+  for (quint32 i : level) inLevel[root(i)] = 1;
+  std::vector<Vec3> lo(n), hi(n);
+  std::vector<char> bounded(n, 0);
+  for (quint32 i : full.indices) {
+    const quint32 r = root(i);
+    const Vec3 p = levelGrid.at(i);
+    if (!bounded[r]) lo[r] = hi[r] = p;
+    bounded[r] = 1;
+    lo[r] = {std::min(lo[r].x, p.x), std::min(lo[r].y, p.y), std::min(lo[r].z, p.z)};
+    hi[r] = {std::max(hi[r].x, p.x), std::max(hi[r].y, p.y), std::max(hi[r].z, p.z)};
+  }
   // The full surface from the level: every vertex the full triangles use (the full surface
   // is flat between them), but those the level keeps, which lie on it.
   std::vector<char> used(n, 0);
   for (quint32 i : full.indices) used[i] = 1;
   for (quint32 i : level) used[i] = 0;
-  for (std::size_t v = 0; v < n; ++v)
-    if (used[v]) worst = std::max(worst, levelGrid.distance(levelGrid.at(quint32(v)), worst));
+  for (std::size_t v = 0; v < n; ++v) {
+    if (!used[v]) continue;
+    const quint32 r = root(quint32(v));
+    const double size = inLevel[r] ? std::numeric_limits<double>::infinity() : (hi[r] - lo[r]).length();
+    if (size <= worst) continue;
+    worst = std::max(worst, std::min(size, levelGrid.distance(levelGrid.at(quint32(v)), worst)));
+  }
   // The level's surface from the full one, where a level's triangle may bridge what the full
   // mesh leaves open: its centre and the middles of its edges.
   for (std::size_t t = 0; t + 2 < level.size(); t += 3) {
@@ -203,7 +391,7 @@ double surfaceDeviation(const MeshPrimitive& full, const std::vector<quint32>& l
 
 quint32 detailLevelsRecipe() {
   // Bumped by hand when the way of simplifying changes; the numbers below change it by themselves.
-  quint32 h = 4;
+  quint32 h = 5;
   auto mix = [&h](double v) { h = h * 31u + quint32(std::lround(v * 10000)); };
   for (const LevelAim& aim : kAims) {
     mix(aim.ratio);
@@ -213,55 +401,114 @@ quint32 detailLevelsRecipe() {
   return h;
 }
 
-std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full) {
+namespace {
+
+// A level simplified from the mended form, over the full mesh's vertices. The winding that
+// made the mesh whole for the simplifier need not be the one the part is lit and culled by:
+// each triangle is wound again to face where its normals point, as the full mesh's do.
+void toFullMesh(const MeshPrimitive& full, const CollapseMesh& mended, std::vector<quint32>& level) {
+  auto at = [&full](quint32 v, int offset) { return vertexAt(full, v, offset); };
+  for (quint32& v : level) v = mended.owner[v];
+  for (std::size_t t = 0; t + 2 < level.size(); t += 3) {
+    const quint32 a = level[t], b = level[t + 1], c = level[t + 2];
+    const Vec3 face = (at(b, 0) - at(a, 0)).cross(at(c, 0) - at(a, 0));
+    if (face.dot(at(a, 3) + at(b, 3) + at(c, 3)) < 0) std::swap(level[t + 1], level[t + 2]);
+  }
+}
+
+// The levels simplified one from the other, from the full mesh or from its mended form.
+std::vector<DetailLevel> levelChain(const MeshPrimitive& full, const CollapseMesh* mended) {
   std::vector<DetailLevel> levels;
   const std::size_t indexCount = full.indices.size();
-  if (indexCount / 3 < std::size_t(kMinTrianglesForLevels) || full.vertexCount() == 0) return levels;
   const std::size_t stride = sizeof(float) * std::size_t(full.floatsPerVertex());
   const std::size_t n = std::size_t(full.vertexCount());
-  for (quint32 i : full.indices)
-    if (i >= n) return levels;  // a broken index list is drawn as it is
   const double scale = meshopt_simplifyScale(full.vertices.data(), n, stride);
+  const float* positions = mended ? mended->positions.data() : full.vertices.data();
+  const std::size_t vertices = mended ? mended->owner.size() : n;
+  const std::size_t positionStride = mended ? sizeof(float) * 3 : stride;
   // Each level is simplified from the one before it (a fraction of the work of starting from
   // the full mesh each time).
-  std::vector<quint32> previous = full.indices;
-  double error = 0;
+  std::vector<quint32> previous = mended ? mended->indices : full.indices;
+  double error = 0;  // the simplifier's figures, summed over the steps
   for (const LevelAim& aim : kAims) {
-    const std::size_t target = std::max<std::size_t>(std::size_t(kMinTrianglesForLevels / 4) * 3,
-                                                     std::size_t(double(indexCount) * aim.ratio) / 3 * 3);
-    if (target >= previous.size()) break;
-    std::vector<quint32> out(previous.size());
-    float stepError = 0;
-    bool onGrid = false;
-    std::size_t count = meshopt_simplify(out.data(), previous.data(), previous.size(), full.vertices.data(), n, stride,
-                                         target, aim.relativeError, 0, &stepError);
-    // A level that keeps more than two thirds of the one before it is not worth a switch.
-    // Thin sheets and strips in many pieces (most of their vertices on an open edge) barely
-    // thin out by collapsing edges: for them the vertices are merged on a grid instead,
-    // within the same bound on the deviation.
-    if (count * 3 > previous.size() * 2) {
-      float gridError = 0;
-      const std::size_t merged = meshopt_simplifySloppy(out.data(), previous.data(), previous.size(), full.vertices.data(),
-                                                        n, stride, target, aim.relativeError, &gridError);
-      if (merged > 0 && merged < count) {
-        count = merged;
-        stepError = gridError;
-        onGrid = true;
+    // Every level is measured against the full surface. The simplifier's own figure can fall
+    // far short: it does not see a tube grow shorter as its end collapses, nor what merging
+    // on a grid does. A level that lies further off than the aim allows is made again
+    // keeping more of the triangles.
+    const double bound = double(aim.relativeError) * scale;
+    std::size_t target = std::max<std::size_t>(std::size_t(kMinTrianglesForLevels / 4) * 3,
+                                               std::size_t(double(indexCount) * aim.ratio) / 3 * 3);
+    std::vector<quint32> kept, keptLevel;
+    double keptError = 0, keptStep = 0;
+    for (int attempt = 0; attempt < 4 && target < previous.size(); ++attempt, target *= 2) {
+      // Collapsing edges first; merging vertices on a grid where that does not thin the mesh
+      // out enough, or lies further off than the aim allows. A try that keeps more triangles
+      // is kept only if it lies nearer.
+      for (const bool onGrid : {false, true}) {
+        std::vector<quint32> out(previous.size());
+        float stepError = 0;
+        const std::size_t count =
+            onGrid ? meshopt_simplifySloppy(out.data(), previous.data(), previous.size(), positions, vertices,
+                                            positionStride, target, aim.relativeError, &stepError)
+                   : meshopt_simplify(out.data(), previous.data(), previous.size(), positions, vertices,
+                                      positionStride, target, aim.relativeError, 0, &stepError);
+        // A level that keeps more than two thirds of the one before it is not worth a switch.
+        if (count == 0 || count * 3 > previous.size() * 2) continue;
+        out.resize(count);
+        std::vector<quint32> level = out;
+        if (mended) toFullMesh(full, *mended, level);
+        const double measured = surfaceDeviation(full, level);
+        if (!kept.empty() && measured >= keptError) continue;
+        kept = std::move(out);
+        keptLevel = std::move(level);
+        keptStep = double(stepError) * scale;
+        keptError = measured;
+        if (measured <= bound) break;
       }
+      if (!kept.empty() && keptError <= bound) break;
     }
-    if (count == 0) break;
     // Not worth a switch yet: the next aim allows a larger deviation.
-    if (count * 3 > previous.size() * 2) continue;
-    out.resize(count);
-    // Collapsing edges keeps to the surface, and its error adds up over the steps. Merging on
-    // a grid is measured: its own figure can fall several times short of how far off the
-    // level is. Never less than the level before it: the levels are chosen finest first.
-    error += double(stepError) * scale;
-    if (onGrid) error = std::max(error, surfaceDeviation(full, out));
-    levels.push_back(compact(full, out, error));
-    previous = std::move(out);
+    if (kept.empty()) continue;
+    error += keptStep;
+    // Never less than the level before it: the levels are chosen finest first.
+    const double worldError = std::max({error, keptError, levels.empty() ? 0.0 : levels.back().worldError});
+    levels.push_back(compact(full, std::move(keptLevel), worldError));
+    previous = std::move(kept);
   }
   return levels;
+}
+
+// The levels of both chains that no other level beats with as few triangles or fewer (a
+// finer level has to lie clearly nearer), finer first, each with at most two thirds of the
+// triangles of the one before it.
+std::vector<DetailLevel> nearestForTheirSize(std::vector<DetailLevel> a, std::vector<DetailLevel> b) {
+  for (DetailLevel& l : b) a.push_back(std::move(l));
+  auto triangles = [](const DetailLevel& l) { return l.mesh.indices.size() / 3; };
+  std::sort(a.begin(), a.end(), [&](const DetailLevel& x, const DetailLevel& y) {
+    return triangles(x) != triangles(y) ? triangles(x) < triangles(y) : x.worldError < y.worldError;
+  });
+  std::vector<DetailLevel> front;  // coarsest first
+  for (DetailLevel& l : a)
+    if (front.empty() || l.worldError < front.back().worldError * 0.9) front.push_back(std::move(l));
+  std::vector<DetailLevel> levels;
+  for (auto it = front.rbegin(); it != front.rend(); ++it)
+    if (levels.empty() || triangles(*it) * 3 <= triangles(levels.back()) * 2) levels.push_back(std::move(*it));
+  return levels;
+}
+
+}  // namespace
+
+std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full) {
+  const std::size_t n = std::size_t(full.vertexCount());
+  if (full.indices.size() / 3 < std::size_t(kMinTrianglesForLevels) || n == 0) return {};
+  for (quint32 i : full.indices)
+    if (i >= n) return {};  // a broken index list is drawn as it is
+  std::vector<DetailLevel> levels = levelChain(full, nullptr);
+  // A mesh whose windings or edges had to be mended is simplified in its mended form too:
+  // that thins out sheets the plain form cannot, but may cost other meshes their shape.
+  const CollapseMesh mended = collapseMesh(full);
+  if (!mended.repaired) return levels;
+  return nearestForTheirSize(std::move(levels), levelChain(full, &mended));
 }
 
 FileDetailLevels makeDetailLevels(const MeshFile& file) {

@@ -10,8 +10,8 @@ namespace veltrisa::render {
 
 struct DetailLevel {
   MeshPrimitive mesh;        // compact: only the vertices its triangles use
-  // The largest deviation from the full surface, in mesh units: the simplifier's figure for
-  // collapsed edges, measured for vertices merged on a grid (see surfaceDeviation).
+  // The largest deviation from the full surface, in mesh units, as measured (see
+  // surfaceDeviation); never less than the simplifier's own figure.
   double worldError = 0;
 };
 
@@ -33,7 +33,8 @@ FileDetailLevels makeDetailLevels(const MeshFile& file);
 // How far a level's surface (`level`, triangles over the full mesh's vertices) lies from
 // the full mesh's at the most, in mesh units: the distance of every vertex of the full mesh
 // to the level's triangles, and of the centre and the middles of the edges of every level
-// triangle to the full mesh's. Infinite for an index out of range or an empty level.
+// triangle to the full mesh's. A piece of the full mesh that the level leaves out counts no
+// more than its own size. Infinite for an index out of range or an empty level.
 double surfaceDeviation(const MeshPrimitive& full, const std::vector<quint32>& level);
 
 // The level to draw: 0 is the full mesh, k the k-th coarser level. A level is good enough

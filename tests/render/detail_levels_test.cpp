@@ -134,6 +134,14 @@ TEST(DetailLevels, TheDeviationIsTheLargestDistanceBetweenTheSurfaces) {
         full.vertices[full.indices[t + 2] * 6] < 0.51f)
       left.indices.insert(left.indices.end(), full.indices.begin() + std::ptrdiff_t(t), full.indices.begin() + std::ptrdiff_t(t) + 3);
   const std::vector<quint32> square{corner(0, 0), corner(n, 0), corner(n, n), corner(0, 0), corner(n, n), corner(0, n)};
+  // The square and a speck far above it (a triangle 0.02 on a side): a level without the
+  // speck changes the picture over the speck's size, not over its distance.
+  MeshPrimitive speck = full;
+  const quint32 s0 = quint32(speck.vertexCount());
+  addVertex(speck, 0.5, 0.5, 3);
+  addVertex(speck, 0.52, 0.5, 3);
+  addVertex(speck, 0.5, 0.52, 3);
+  speck.indices.insert(speck.indices.end(), {s0, s0 + 1, s0 + 2});
   struct Case {
     const char* what;
     const MeshPrimitive& mesh;
@@ -143,6 +151,7 @@ TEST(DetailLevels, TheDeviationIsTheLargestDistanceBetweenTheSurfaces) {
       {"the mesh itself", full, full.indices, 0},
       {"two triangles without the bump", full, square, 0.05},
       {"two triangles over the half the mesh leaves open", left, square, 0.5},
+      {"the square without the speck far above it", speck, full.indices, 0.02 * std::sqrt(2.0)},
       {"an index out of range", full, {0, 1, quint32(full.vertexCount())}, INFINITY},
       {"no triangles", full, {}, INFINITY},
   };
@@ -150,6 +159,76 @@ TEST(DetailLevels, TheDeviationIsTheLargestDistanceBetweenTheSurfaces) {
     const double d = surfaceDeviation(c.mesh, c.level);
     if (std::isinf(c.deviation)) EXPECT_TRUE(std::isinf(d)) << c.what;
     else EXPECT_NEAR(d, c.deviation, 1e-6) << c.what;
+  }
+}
+
+// The posterior intercostal arteries: thin tubes, which collapsing edges can shorten by
+// centimetres while its own figure stays near a millimetre. Whatever their levels say of
+// themselves holds.
+TEST(DetailLevels, VesselsThatGrowShorterSaySo) {
+  const GltfResult r = readGlbFile(paths::assetPath(QStringLiteral("model/trunk_artery.glb")));
+  ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const MeshFile>>(r));
+  int checked = 0;
+  for (const MeshNode& node : std::get<std::shared_ptr<const MeshFile>>(r)->nodes) {
+    if (node.name != QStringLiteral("FJ1975") && node.name != QStringLiteral("FJ1994")) continue;
+    for (const MeshPrimitive& p : node.primitives)
+      for (const DetailLevel& l : makeDetailLevels(p)) {
+        EXPECT_GE(l.worldError, deviationOf(p, l.mesh) * (1 - 1e-6)) << qPrintable(node.name);
+        ++checked;
+      }
+  }
+  EXPECT_GE(checked, 4);
+}
+
+// A wavy sheet in fine strips whose winding flips from one triangle to the next, as some
+// modelled muscle sheets are: the simplifier would read every edge as open. Its levels
+// thin it out about as far as those of the same sheet wound one way, within what they say
+// of themselves, and their triangles face where the normals point.
+TEST(DetailLevels, ASheetWoundEveryWhichWayThinsOutLikeATidyOne) {
+  constexpr int n = 48;
+  const double pi = std::acos(-1.0);
+  auto sheet = [&](bool flipped) {
+    MeshPrimitive m;
+    for (int y = 0; y <= n; ++y)
+      for (int x = 0; x <= n; ++x) {
+        const double u = double(x) / n, v = double(y) / n, w = 0.04;
+        const double z = w * std::sin(2 * pi * u) * std::sin(pi * v);
+        Vec3 normal{-w * 2 * pi * std::cos(2 * pi * u) * std::sin(pi * v), -w * pi * std::sin(2 * pi * u) * std::cos(pi * v), 1};
+        normal = normal * (1 / normal.length());
+        for (double c : {u, v, z, normal.x, normal.y, normal.z}) m.vertices.push_back(float(c));
+      }
+    auto at = [&](int x, int y) { return quint32(y * (n + 1) + x); };
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const bool flip = flipped && (x + y) % 2 == 1;
+        m.indices.insert(m.indices.end(), {at(x, y), flip ? at(x + 1, y + 1) : at(x + 1, y), flip ? at(x + 1, y) : at(x + 1, y + 1)});
+        m.indices.insert(m.indices.end(), {at(x, y), flip ? at(x, y + 1) : at(x + 1, y + 1), flip ? at(x + 1, y + 1) : at(x, y + 1)});
+      }
+    m.boundsMin = {0, 0, -0.04};
+    m.boundsMax = {1, 1, 0.04};
+    return m;
+  };
+  const MeshPrimitive tidy = sheet(false), messy = sheet(true);
+  const auto tidyLevels = makeDetailLevels(tidy), messyLevels = makeDetailLevels(messy);
+  ASSERT_FALSE(tidyLevels.empty());
+  ASSERT_FALSE(messyLevels.empty());
+  // As few triangles as the tidy sheet's levels for as small an error, give or take half.
+  for (const DetailLevel& t : tidyLevels) {
+    std::size_t fewest = messy.indices.size();
+    for (const DetailLevel& m : messyLevels)
+      if (m.worldError <= t.worldError * 1.5) fewest = std::min(fewest, m.mesh.indices.size());
+    EXPECT_LE(fewest * 2, t.mesh.indices.size() * 3) << t.mesh.indices.size() / 3 << " triangles within " << t.worldError;
+  }
+  for (const DetailLevel& l : messyLevels) {
+    EXPECT_GE(l.worldError, deviationOf(messy, l.mesh) * (1 - 1e-6));
+    const auto& v = l.mesh.vertices;
+    for (std::size_t t = 0; t < l.mesh.indices.size(); t += 3) {
+      const quint32 a = l.mesh.indices[t], b = l.mesh.indices[t + 1], c = l.mesh.indices[t + 2];
+      const Vec3 pa{v[a * 6], v[a * 6 + 1], v[a * 6 + 2]}, pb{v[b * 6], v[b * 6 + 1], v[b * 6 + 2]}, pc{v[c * 6], v[c * 6 + 1], v[c * 6 + 2]};
+      const Vec3 normals{v[a * 6 + 3] + v[b * 6 + 3] + v[c * 6 + 3], v[a * 6 + 4] + v[b * 6 + 4] + v[c * 6 + 4],
+                         v[a * 6 + 5] + v[b * 6 + 5] + v[c * 6 + 5]};
+      EXPECT_GE((pb - pa).cross(pc - pa).dot(normals), 0) << "triangle " << t / 3;
+    }
   }
 }
 
