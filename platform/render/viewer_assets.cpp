@@ -269,9 +269,10 @@ void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, co
       if (want != d.current && want < int(d.geometries.size()) && d.geometries[size_t(want)] && p < e.models.size() && e.models[p]) {
         e.models[p]->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(
                                                   qobject_cast<QQuick3DGeometry*>(d.geometries[size_t(want)].data()))));
+        // Into or out of full detail, the part leaves its merged draw or may join it again.
+        if (e.merged || want == 0 || d.current == 0) markMergeDirty(e.asset);
         d.current = want;
         ++detailSwitches_;
-        if (e.merged) markMergeDirty(e.asset);
       }
     }
     return;
@@ -282,7 +283,7 @@ void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, co
       e.models[p]->setProperty("geometry", QVariant::fromValue(qobject_cast<QQuick3DGeometry*>(d.geometries[0].data())));
       d.current = 0;
       ++detailSwitches_;
-      if (e.merged) markMergeDirty(e.asset);
+      markMergeDirty(e.asset);  // in full, the part is drawn on its own
     }
   }
 }
@@ -310,6 +311,7 @@ bool Viewer::fullDetail(Entity e) const {
 void Viewer::setDetailLevelsEnabled(bool on) {
   if (detailLevelsEnabled_ == on) return;
   detailLevelsEnabled_ = on;
+  for (const auto& [id, a] : assets_) markMergeDirty(id);  // without levels, every part merges again
   updateDetailLevels();
   if (window_) window_->update();
 }
@@ -647,8 +649,14 @@ void Viewer::rebuildMerged(AssetRec& a) {
     bool asFiled = shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0];
     for (MaterialInstance* m : e.fileMaterials) asFiled = asFiled && m && m->pristine();
     if (asFiled && i < plan.placement.size()) asFiled = samePlacement(placementInAsset(e), plan.placement[i]);
+    // A part with coarser levels that is drawn in full for now (close, or large on screen)
+    // is drawn on its own: its group's buffer of full meshes is then sent to the renderer
+    // only for the parts without levels, and not for all of them because one is close.
+    bool inFull = detailLevelsEnabled_ &&
+                  std::any_of(e.detail.begin(), e.detail.end(), [](const DetailSet& d) { return d.geometries.size() > 1; });
+    for (const DetailSet& d : e.detail) inFull = inFull && d.current == 0;
     const bool merged = asFiled && mergingEnabled_ && e.renderable && i < plan.mergeable.size() && plan.mergeable[i] &&
-                        e.fileMaterials.size() == e.models.size();
+                        e.fileMaterials.size() == e.models.size() && !inFull;
     if (merged != e.merged) {
       e.merged = merged;
       showNode(e);

@@ -298,10 +298,15 @@ TEST_F(DetailScene, ASelectedPartAndAClosePartAreDrawnInFull) {
   for (Entity e : parts)
     if (viewer->detailLevel(e) > 0) far = e;
   ASSERT_NE(far, 0u);
+  ASSERT_TRUE(viewer->drawnMerged(far));
   viewer->setFullDetail(far, true);
   EXPECT_EQ(viewer->detailLevel(far), 0);
+  // In full it is drawn on its own (its group's full meshes stay out of the renderer), and
+  // with the others again once it is coarser.
+  EXPECT_TRUE(waitUntil([&] { return !viewer->drawnMerged(far); }));
   viewer->setFullDetail(far, false);
   EXPECT_GT(viewer->detailLevel(far), 0);
+  EXPECT_TRUE(waitUntil([&] { return viewer->drawnMerged(far); }));
   // Moving allows coarser levels; close up, everything is full again.
   const int resting = viewer->detailLevel(far);
   viewer->lookAt(centre + Vec3{0.01, 0, extent * 1.6}, centre);

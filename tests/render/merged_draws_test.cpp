@@ -119,16 +119,23 @@ void settle(testing::SceneWindow& w) {
   waitUntil([] { return false; }, 50);
 }
 
+// A part drawn in full while it has coarser levels (close, or large on screen) is drawn on
+// its own: its group's buffer of full meshes need not be sent to the renderer for it.
 TEST_F(MergedScene, PartsThatLookAlikeAreDrawnTogetherWithTheSamePictureAndPicks) {
-  int renderable = 0, merged = 0;
+  int renderable = 0, merged = 0, inFull = 0;
   for (Entity e : viewer->entitiesOf(asset))
     if (viewer->isRenderable(e)) {
       ++renderable;
       merged += viewer->drawnMerged(e);
+      if (viewer->detailLevelCount(e) > 0 && viewer->detailLevel(e) == 0) {
+        ++inFull;
+        EXPECT_FALSE(viewer->drawnMerged(e));
+      }
     }
   ASSERT_GT(renderable, 50);
-  EXPECT_EQ(merged, renderable);
-  EXPECT_LT(viewer->drawCount(), 10);
+  EXPECT_LT(inFull, renderable / 10);
+  EXPECT_EQ(merged, renderable - inFull);
+  EXPECT_LT(viewer->drawCount(), 10 + inFull);
   const qint64 triangles = viewer->drawnTriangles();
   const QImage together = win->grab();
   const QSize s = viewer->viewportSize();
