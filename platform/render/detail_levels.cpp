@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace veltrisa::render {
 
@@ -333,60 +334,90 @@ DetailLevel compact(const MeshPrimitive& full, std::vector<quint32> indices, dou
 
 }  // namespace
 
+namespace {
+
+// The full mesh, prepared once for measuring how far each of its levels lies from it: the
+// grid over its triangles, and its pieces (joined by its triangles) with their sizes.
+class FullSurface {
+ public:
+  explicit FullSurface(const MeshPrimitive& full) : full_(full), n_(std::size_t(full.vertexCount())) {
+    for (quint32 i : full.indices)
+      if (i >= n_) return;
+    valid_ = true;
+    grid_.emplace(full.vertices.data(), std::size_t(full.floatsPerVertex()), full.indices);
+    // A piece that a level leaves out altogether changes the picture over no more than its
+    // own size, however far it lies from the rest.
+    Joins pieces(n_);
+    for (std::size_t t = 0; t + 2 < full.indices.size(); t += 3) {
+      pieces.join(full.indices[t + 1], full.indices[t]);
+      pieces.join(full.indices[t + 2], full.indices[t]);
+    }
+    piece_.resize(n_);
+    for (std::size_t v = 0; v < n_; ++v) piece_[v] = pieces.root(quint32(v));
+    std::vector<Vec3> lo(n_), hi(n_);
+    std::vector<char> bounded(n_, 0);
+    used_.assign(n_, 0);
+    for (quint32 i : full.indices) {
+      used_[i] = 1;
+      const quint32 r = piece_[i];
+      const Vec3 p = grid_->at(i);
+      if (!bounded[r]) lo[r] = hi[r] = p;
+      bounded[r] = 1;
+      lo[r] = {std::min(lo[r].x, p.x), std::min(lo[r].y, p.y), std::min(lo[r].z, p.z)};
+      hi[r] = {std::max(hi[r].x, p.x), std::max(hi[r].y, p.y), std::max(hi[r].z, p.z)};
+    }
+    size_.resize(n_);
+    for (std::size_t r = 0; r < n_; ++r) size_[r] = (hi[r] - lo[r]).length();
+  }
+
+  double deviation(const std::vector<quint32>& level) {
+    if (!valid_) return std::numeric_limits<double>::infinity();
+    for (quint32 i : level)
+      if (i >= n_) return std::numeric_limits<double>::infinity();
+    if (full_.indices.size() < 3) return 0;
+    if (level.size() < 3) return std::numeric_limits<double>::infinity();
+    TriangleGrid levelGrid(full_.vertices.data(), std::size_t(full_.floatsPerVertex()), level);
+    // Only the largest distance counts: a point with a triangle no further than the largest
+    // so far is left as soon as that triangle is found.
+    double worst = 0;
+    std::vector<char> inLevel(n_, 0), kept(n_, 0);
+    for (quint32 i : level) {
+      inLevel[piece_[i]] = 1;
+      kept[i] = 1;
+    }
+    // The full surface from the level: every vertex the full triangles use (the full surface
+    // is flat between them), but those the level keeps, which lie on it.
+    for (std::size_t v = 0; v < n_; ++v) {
+      if (!used_[v] || kept[v]) continue;
+      const quint32 r = piece_[v];
+      const double size = inLevel[r] ? std::numeric_limits<double>::infinity() : size_[r];
+      if (size <= worst) continue;
+      worst = std::max(worst, std::min(size, levelGrid.distance(levelGrid.at(quint32(v)), worst)));
+    }
+    // The level's surface from the full one, where a level's triangle may bridge what the
+    // full mesh leaves open: its centre and the middles of its edges.
+    for (std::size_t t = 0; t + 2 < level.size(); t += 3) {
+      const Vec3 a = grid_->at(level[t]), b = grid_->at(level[t + 1]), c = grid_->at(level[t + 2]);
+      for (const Vec3& p : {(a + b + c) * (1.0 / 3), (a + b) * 0.5, (b + c) * 0.5, (c + a) * 0.5})
+        worst = std::max(worst, grid_->distance(p, worst));
+    }
+    return worst;
+  }
+
+ private:
+  const MeshPrimitive& full_;
+  std::size_t n_;
+  bool valid_ = false;
+  std::optional<TriangleGrid> grid_;
+  std::vector<quint32> piece_;  // each vertex's piece
+  std::vector<double> size_;    // each piece's size: the diagonal of its bounds
+  std::vector<char> used_;      // by a triangle of the full mesh
+};
+
+}  // namespace
+
 double surfaceDeviation(const MeshPrimitive& full, const std::vector<quint32>& level) {
-  const std::size_t n = std::size_t(full.vertexCount());
-  const std::size_t stride = std::size_t(full.floatsPerVertex());
-  for (quint32 i : full.indices)
-    if (i >= n) return std::numeric_limits<double>::infinity();
-  for (quint32 i : level)
-    if (i >= n) return std::numeric_limits<double>::infinity();
-  if (full.indices.size() < 3) return 0;
-  if (level.size() < 3) return std::numeric_limits<double>::infinity();
-  TriangleGrid levelGrid(full.vertices.data(), stride, level), fullGrid(full.vertices.data(), stride, full.indices);
-  // Only the largest distance counts: a point with a triangle no further than the largest so
-  // far is left as soon as that triangle is found.
-  double worst = 0;
-  // The pieces of the full mesh (joined by its triangles) and their bounds: a piece that the
-  // level leaves out altogether changes the picture over no more than its own size, however
-  // far it lies from the rest.
-  Joins pieces(n);
-  for (std::size_t t = 0; t + 2 < full.indices.size(); t += 3) {
-    pieces.join(full.indices[t + 1], full.indices[t]);
-    pieces.join(full.indices[t + 2], full.indices[t]);
-  }
-  auto root = [&pieces](quint32 v) { return pieces.root(v); };
-  std::vector<char> inLevel(n, 0);
-  for (quint32 i : level) inLevel[root(i)] = 1;
-  std::vector<Vec3> lo(n), hi(n);
-  std::vector<char> bounded(n, 0);
-  for (quint32 i : full.indices) {
-    const quint32 r = root(i);
-    const Vec3 p = levelGrid.at(i);
-    if (!bounded[r]) lo[r] = hi[r] = p;
-    bounded[r] = 1;
-    lo[r] = {std::min(lo[r].x, p.x), std::min(lo[r].y, p.y), std::min(lo[r].z, p.z)};
-    hi[r] = {std::max(hi[r].x, p.x), std::max(hi[r].y, p.y), std::max(hi[r].z, p.z)};
-  }
-  // The full surface from the level: every vertex the full triangles use (the full surface
-  // is flat between them), but those the level keeps, which lie on it.
-  std::vector<char> used(n, 0);
-  for (quint32 i : full.indices) used[i] = 1;
-  for (quint32 i : level) used[i] = 0;
-  for (std::size_t v = 0; v < n; ++v) {
-    if (!used[v]) continue;
-    const quint32 r = root(quint32(v));
-    const double size = inLevel[r] ? std::numeric_limits<double>::infinity() : (hi[r] - lo[r]).length();
-    if (size <= worst) continue;
-    worst = std::max(worst, std::min(size, levelGrid.distance(levelGrid.at(quint32(v)), worst)));
-  }
-  // The level's surface from the full one, where a level's triangle may bridge what the full
-  // mesh leaves open: its centre and the middles of its edges.
-  for (std::size_t t = 0; t + 2 < level.size(); t += 3) {
-    const Vec3 a = fullGrid.at(level[t]), b = fullGrid.at(level[t + 1]), c = fullGrid.at(level[t + 2]);
-    for (const Vec3& p : {(a + b + c) * (1.0 / 3), (a + b) * 0.5, (b + c) * 0.5, (c + a) * 0.5})
-      worst = std::max(worst, fullGrid.distance(p, worst));
-  }
-  return worst;
+  return FullSurface(full).deviation(level);
 }
 
 quint32 detailLevelsRecipe() {
@@ -417,7 +448,7 @@ void toFullMesh(const MeshPrimitive& full, const CollapseMesh& mended, std::vect
 }
 
 // The levels simplified one from the other, from the full mesh or from its mended form.
-std::vector<DetailLevel> levelChain(const MeshPrimitive& full, const CollapseMesh* mended) {
+std::vector<DetailLevel> levelChain(const MeshPrimitive& full, FullSurface& surface, const CollapseMesh* mended) {
   std::vector<DetailLevel> levels;
   const std::size_t indexCount = full.indices.size();
   const std::size_t stride = sizeof(float) * std::size_t(full.floatsPerVertex());
@@ -457,7 +488,7 @@ std::vector<DetailLevel> levelChain(const MeshPrimitive& full, const CollapseMes
         out.resize(count);
         std::vector<quint32> level = out;
         if (mended) toFullMesh(full, *mended, level);
-        const double measured = surfaceDeviation(full, level);
+        const double measured = surface.deviation(level);
         if (!kept.empty() && measured >= keptError) continue;
         kept = std::move(out);
         keptLevel = std::move(level);
@@ -503,12 +534,13 @@ std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full) {
   if (full.indices.size() / 3 < std::size_t(kMinTrianglesForLevels) || n == 0) return {};
   for (quint32 i : full.indices)
     if (i >= n) return {};  // a broken index list is drawn as it is
-  std::vector<DetailLevel> levels = levelChain(full, nullptr);
+  FullSurface surface(full);
+  std::vector<DetailLevel> levels = levelChain(full, surface, nullptr);
   // A mesh whose windings or edges had to be mended is simplified in its mended form too:
   // that thins out sheets the plain form cannot, but may cost other meshes their shape.
   const CollapseMesh mended = collapseMesh(full);
   if (!mended.repaired) return levels;
-  return nearestForTheirSize(std::move(levels), levelChain(full, &mended));
+  return nearestForTheirSize(std::move(levels), levelChain(full, surface, &mended));
 }
 
 FileDetailLevels makeDetailLevels(const MeshFile& file) {
