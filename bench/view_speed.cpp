@@ -130,8 +130,25 @@ bool waitForNextFrame(QQuickWindow& w, int ms = 180000) {
 // new step: the next step is taken as soon as a frame showing the last one is on screen.
 // Frames drawn meanwhile without the new step (a repaint of the same view) do not count.
 // `uiBlockedMs`: the time the UI thread spent waiting for the render thread to take a frame
-// from it, on average per step shown (input waits that long too).
-double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, double* uiBlockedMs = nullptr) {
+// from it, on average per step shown (input waits that long too). `cpu`: the processor time
+// a step costs, which a busy machine stretches less than the time between frames.
+struct TurnCpu {
+  double processMs = 0, uiMs = 0, renderThreadMs = 0;
+  void count(benchmark::State& state) const {
+    state.counters["cpu_ms_per_step"] = processMs;
+    state.counters["ui_cpu_ms_per_step"] = uiMs;
+    state.counters["render_thread_cpu_ms_per_step"] = renderThreadMs;
+  }
+};
+
+qint64 cpuNs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, double* uiBlockedMs = nullptr,
+                         TurnCpu* cpu = nullptr) {
   struct Run {
     std::vector<qint64> shownAt;
     QElapsedTimer clock;
@@ -139,6 +156,7 @@ double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, 
     bool done = false;  // calls still queued when the run has ended are dropped
     std::atomic<int> applied{0}, synced{-1};
     std::atomic<qint64> blockedSince{-1}, blockedNs{0};
+    std::atomic<qint64> renderCpuNs{0};  // the render thread's processor time at its last synchronisation
   };
   auto run = std::make_shared<Run>();
   run->clock.start();
@@ -147,6 +165,7 @@ double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, 
                             Qt::DirectConnection);
   // Both on the render thread (the UI thread under the single-threaded loop).
   auto a = QObject::connect(&w, &QQuickWindow::afterSynchronizing, &w, [run] {
+    run->renderCpuNs = cpuNs(CLOCK_THREAD_CPUTIME_ID);
     run->synced = run->applied.load();
     const qint64 since = run->blockedSince.exchange(-1);
     if (since >= 0 && !run->done) run->blockedNs += run->clock.nsecsElapsed() - since;
@@ -169,7 +188,16 @@ double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, 
       Qt::DirectConnection);
   step(0);
   w.update();
+  // The warm frames are left out of the processor time as they are of the frame times; the
+  // render thread's is read at its synchronisations, a step apart.
+  waitUntil([&] { return int(run->shownAt.size()) >= kWarmFrames + 1; });
+  const qint64 process0 = cpuNs(CLOCK_PROCESS_CPUTIME_ID), ui0 = cpuNs(CLOCK_THREAD_CPUTIME_ID), render0 = run->renderCpuNs;
   waitUntil([&] { return int(run->shownAt.size()) >= kWarmFrames + kTurnFrames + 1; });
+  if (cpu) {
+    cpu->processMs = (cpuNs(CLOCK_PROCESS_CPUTIME_ID) - process0) / 1e6 / kTurnFrames;
+    cpu->uiMs = (cpuNs(CLOCK_THREAD_CPUTIME_ID) - ui0) / 1e6 / kTurnFrames;
+    cpu->renderThreadMs = (run->renderCpuNs - render0) / 1e6 / kTurnFrames;
+  }
   run->done = true;
   QObject::disconnect(a);
   QObject::disconnect(b);
@@ -262,8 +290,12 @@ void BM_TrivialCubeTurn(benchmark::State& state) {
     Window w(kCubeQml);
     w.window.show();
     QObject* spin = qvariant_cast<QObject*>(w.root->property("spin"));
-    const double ms = medianTurnFrameMs(w.window, [&](int i) { spin->setProperty("eulerRotation", QVector3D(0, 3.0f * i, 0)); });
+    TurnCpu cpu;
+    const double ms = medianTurnFrameMs(w.window, [&](int i) { spin->setProperty("eulerRotation", QVector3D(0, 3.0f * i, 0)); },
+                                        nullptr, &cpu);
     state.counters["median_frame_ms"] = ms;
+    cpu.count(state);
+    results["cube_cpu_ms"] = cpu.processMs;
     results["cube_turn_ms"] = ms;
   }
 }
@@ -394,7 +426,12 @@ struct AppBody {
   }
   void turnAt(int i) {
     turnCamera([this](render::Vec3 e) { look(e); }, i);
+  }
+  // A turn of the whole body, and what its last step drew.
+  double turn(double* uiBlockedMs = nullptr, TurnCpu* cpu = nullptr) {
+    const double ms = medianTurnFrameMs(w.window, [this](int i) { turnAt(i); }, uiBlockedMs, cpu);
     turningTriangles = viewer->drawnTriangles();
+    return ms;
   }
   // Milliseconds from now to the full-quality frame on screen; `letGo`: the camera is settled
   // at once, as the gesture layer does when a drag is let go.
@@ -418,7 +455,10 @@ void BM_AppBodyTurn(benchmark::State& state) {
     AppBody body;
     const quint64 switches = body.viewer->detailSwitches();
     double blocked = 0;
-    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); }, &blocked);
+    TurnCpu cpu;
+    const double ms = body.turn(&blocked, &cpu);
+    cpu.count(state);
+    results["app_cpu_ms"] = cpu.processMs;
     state.counters["level_switches"] = double(body.viewer->detailSwitches() - switches);
     state.counters["median_frame_ms"] = ms;
     state.counters["ui_blocked_ms_per_step"] = blocked;
@@ -476,7 +516,7 @@ void BM_AppBodyTurnFullDetail(benchmark::State& state) {
     AppBody body;
     body.viewer->setDetailLevelsEnabled(false);
     waitForNextFrame(body.w.window);
-    const double ms = medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });
+    const double ms = body.turn();
     state.counters["median_frame_ms"] = ms;
     state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
   }
@@ -683,6 +723,8 @@ int main(int argc, char** argv) {
               at("cube_turn_ms"), at("plain_turn_ms"), at("plain_merged_turn_ms"), at("empty_start_ms"));
   std::printf("app: whole body %.1f ms a frame turning, full quality %.0f ms after a drag is let go (%.0f ms after the last step of a turn that just stops), on screen %.0f ms after opening (the very first start: %.0f ms); while turning the UI thread waits %.1f ms a step for the render thread\n",
               at("app_turn_ms"), at("let_go_full_ms"), at("rest_full_ms"), at("body_start_ms"), at("first_body_start_ms"), at("ui_blocked_ms"));
+  std::printf("processor time a step while turning (all threads): whole body %.1f ms, trivial cube %.1f ms\n", at("app_cpu_ms"),
+              at("cube_cpu_ms"));
   std::printf("app: a click on a part at rest shows it highlighted %.0f ms later (the median); frames shown from the click to that one, it included: %.0f at the most\n",
               at("click_ms"), at("click_frames"));
   std::printf("turn_frame_ratio=%.2f\n", at("cube_turn_ms") > 0 ? at("app_turn_ms") / at("cube_turn_ms") : 0.0);

@@ -356,7 +356,7 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
     noteSceneMoved(true);
     updateDetailLevels();  // the distances changed
     for (const auto& [id, a] : assets_)
-      if (!a.draws.empty()) markMergeDirty(id);  // and with them the order of the merged parts
+      if (!a.draws.empty()) markMergeDirty(id, true);  // and with them the order of the merged parts
   }
   applyTransform(camera(), cameraModel_);
   // The sky's rays with the camera, in the same frame: set just before the frame is

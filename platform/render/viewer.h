@@ -260,6 +260,8 @@ class Viewer : public QObject {
   int detailLevelCount(Entity e) const;
   // Triangles drawn now over all drawn entities (benchmarks and tests).
   qint64 drawnTriangles() const;
+  // The same counted from the index lists handed to the renderer (tests).
+  qint64 trianglesInDraws() const;
   // Draw calls now: the parts drawn on their own and the merged draws.
   int drawCount() const;
 
@@ -328,7 +330,8 @@ class Viewer : public QObject {
     MaterialInstance* material = nullptr;
     const MergePlan* plan = nullptr;  // the plan its buffers come from
     int group = 0, level = 0;
-    QByteArray indices;  // as last sent
+    std::vector<int> members;  // the group's members in its list as last sent, in their order
+    bool sent = false;
     bool shown = false;
     bool twoSided = false;  // its look shows both faces of an open sheet
     bool culled = false;    // its back faces left out for now (see cullSheetsWhileMoving)
@@ -344,7 +347,8 @@ class Viewer : public QObject {
     std::vector<MergedDraw> draws;  // one a group and level of the plan
     std::vector<std::vector<int>> order;  // per group: its members, nearest first as seen from orderedFrom
     std::optional<Vec3> orderedFrom;
-    bool mergeDirty = false;
+    bool mergeDirty = false;  // which parts are drawn merged may have changed
+    bool listsDirty = false;  // only the levels or the order of the merged parts
     bool drawnAsFiled = false;  // every part of the file drawn as filed: none hidden, peeled, moved or restyled
     std::optional<std::pair<bool, bool>> shadows;  // cast, receive
   };
@@ -365,9 +369,9 @@ class Viewer : public QObject {
                           std::shared_ptr<const MergePlan> plan);
   MaterialInstance* makeFileMaterial(const MaterialDesc& m);
   void showNode(const EntityRec& e);
-  void markMergeDirty(AssetId asset);
+  void markMergeDirty(AssetId asset, bool listsOnly = false);
   void flushMerges();
-  void rebuildMerged(AssetRec& a);
+  void rebuildMerged(AssetRec& a, bool listsOnly = false);
   void cullSheetsWhileMoving(AssetRec& a);
   void cullSheetsWhileMoving();
   void dropMergedDraws(AssetRec& a);

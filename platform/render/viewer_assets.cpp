@@ -269,8 +269,10 @@ void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, co
       if (want != d.current && want < int(d.geometries.size()) && d.geometries[size_t(want)] && p < e.models.size() && e.models[p]) {
         e.models[p]->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(
                                                   qobject_cast<QQuick3DGeometry*>(d.geometries[size_t(want)].data()))));
-        // Into or out of full detail, the part leaves its merged draw or may join it again.
-        if (e.merged || want == 0 || d.current == 0) markMergeDirty(e.asset);
+        // Into or out of full detail, the part leaves its merged draw or may join it again;
+        // between coarser levels, a merged part moves from one list to another.
+        if (want == 0 || d.current == 0) markMergeDirty(e.asset);
+        else if (e.merged) markMergeDirty(e.asset, true);
         d.current = want;
         ++detailSwitches_;
       }
@@ -345,6 +347,22 @@ qint64 Viewer::drawnTriangles() const {
     for (const DetailSet& d : e.detail)
       if (d.current >= 0 && d.current < int(d.triangles.size())) n += d.triangles[size_t(d.current)];
   }
+  return n;
+}
+
+qint64 Viewer::trianglesInDraws() const {
+  auto indexed = [](const QObject* geometry) {
+    const auto* g = qobject_cast<const QQuick3DGeometry*>(geometry);
+    return g ? qint64(g->indexData().size() / qsizetype(3 * sizeof(quint32))) : 0;
+  };
+  qint64 n = 0;
+  for (const auto& [id, e] : entities_)
+    if (e.renderable && !e.merged && isDrawn(id))
+      for (const auto& m : e.models)
+        if (m) n += indexed(m->property("geometry").value<QQuick3DGeometry*>());
+  for (const auto& [id, a] : assets_)
+    for (const MergedDraw& d : a.draws)
+      if (d.shown) n += indexed(d.geometry.data());
   return n;
 }
 
@@ -553,10 +571,10 @@ bool Viewer::drawnMerged(Entity e) const {
   return it != entities_.end() && it->second.merged;
 }
 
-void Viewer::markMergeDirty(AssetId asset) {
+void Viewer::markMergeDirty(AssetId asset, bool listsOnly) {
   auto it = assets_.find(asset);
   if (it == assets_.end() || !it->second.plan) return;
-  it->second.mergeDirty = true;
+  (listsOnly ? it->second.listsDirty : it->second.mergeDirty) = true;
   if (mergeQueued_) return;
   mergeQueued_ = true;
   // Done before the next frame is synchronised (see useWindow), or soon in any case.
@@ -569,9 +587,10 @@ void Viewer::flushMerges() {
   mergeQueued_ = false;
   if (!active_) return;
   for (auto& [id, a] : assets_)
-    if (a.mergeDirty) {
-      a.mergeDirty = false;
-      rebuildMerged(a);
+    if (a.mergeDirty || a.listsDirty) {
+      const bool listsOnly = !a.mergeDirty;
+      a.mergeDirty = a.listsDirty = false;
+      rebuildMerged(a, listsOnly);
     }
 }
 
@@ -597,7 +616,7 @@ void Viewer::dropMergedDraws(AssetRec& a) {
   a.draws.clear();
 }
 
-void Viewer::rebuildMerged(AssetRec& a) {
+void Viewer::rebuildMerged(AssetRec& a, bool listsOnly) {
   if (!a.plan || !a.root) return;
   const MergePlan& plan = *a.plan;
   // A new plan (the levels of detail came in) brings new buffers.
@@ -639,8 +658,8 @@ void Viewer::rebuildMerged(AssetRec& a) {
       }
   }
   // Which parts are drawn merged now.
-  a.drawnAsFiled = true;
-  for (std::size_t i = 0; i < a.entities.size(); ++i) {
+  if (fresh || !listsOnly) a.drawnAsFiled = true;
+  for (std::size_t i = 0; (fresh || !listsOnly) && i < a.entities.size(); ++i) {
     auto it = entities_.find(a.entities[i]);
     if (it == entities_.end()) continue;
     EntityRec& e = it->second;
@@ -690,30 +709,35 @@ void Viewer::rebuildMerged(AssetRec& a) {
     }
     a.orderedFrom = eye;
   }
-  std::vector<std::vector<quint32>> lists;
+  // Each list is made again only when the members drawn at its level, or their order, have
+  // changed: a list sent anew costs the renderer its draw's whole buffer.
+  std::vector<std::vector<int>> drawn;
+  std::vector<quint32> indices;
   for (std::size_t gi = 0; gi < plan.groups.size(); ++gi) {
     const MergePlan::Group& group = plan.groups[gi];
-    lists.assign(group.vertices.size(), {});
+    drawn.assign(group.vertices.size(), {});
     for (int k : a.order[gi]) {
       const MergePlan::Member& m = group.members[size_t(k)];
       auto it = entities_.find(a.entities[size_t(m.node)]);
       if (it == entities_.end() || !it->second.merged) continue;
       const auto& detail = it->second.detail;
       const int level = plan.levelOf(m, size_t(m.prim) < detail.size() ? detail[size_t(m.prim)].current : 0);
-      if (size_t(level) < lists.size()) plan.appendIndices(lists[size_t(level)], m, level);
+      if (size_t(level) < drawn.size()) drawn[size_t(level)].push_back(k);
     }
     for (MergedDraw& d : a.draws) {
-      if (d.group != int(gi) || size_t(d.level) >= lists.size()) continue;
-      const std::vector<quint32>& indices = lists[size_t(d.level)];
-      QByteArray bytes(reinterpret_cast<const char*>(indices.data()), qsizetype(indices.size() * sizeof(quint32)));
+      if (d.group != int(gi) || size_t(d.level) >= drawn.size()) continue;
       auto* g = qobject_cast<QQuick3DGeometry*>(d.geometry.data());
       if (!g || !d.model) continue;
-      if (bytes != d.indices) {
-        d.indices = bytes;
-        g->setIndexData(bytes);
+      std::vector<int>& members = drawn[size_t(d.level)];
+      if (!d.sent || members != d.members) {
+        indices.clear();
+        for (int k : members) plan.appendIndices(indices, group.members[size_t(k)], d.level);
+        g->setIndexData(QByteArray(reinterpret_cast<const char*>(indices.data()), qsizetype(indices.size() * sizeof(quint32))));
         g->update();
+        d.members = std::move(members);
+        d.sent = true;
       }
-      d.shown = !indices.empty();
+      d.shown = !d.members.empty();
       d.model->setProperty("visible", d.shown);
     }
   }

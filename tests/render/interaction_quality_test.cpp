@@ -39,6 +39,9 @@ struct InteractionQuality : ::testing::Test {
     viewer->addLight({LightDesc::Type::directional, {1, 1, 1}, 140000, false, {}, Vec3{0.5, -0.8, -0.7}.normalized()});
     auto f = viewer->loadAsset(boxes, true);
     ASSERT_TRUE(veltrisa::testing::waitFor(f));
+    // The file's levels of detail and merged draws come in from a worker and change the
+    // scene: on a busy machine as late as a test's quiet wait.
+    ASSERT_TRUE(waitUntil([&] { return viewer->pendingDetailLevels() == 0; }, 30000));
   }
   void TearDown() override { FrameScheduler::instance().resetForTesting(); }
   void fullQuality() {

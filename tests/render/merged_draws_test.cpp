@@ -153,6 +153,25 @@ TEST_F(MergedScene, PartsThatLookAlikeAreDrawnTogetherWithTheSamePictureAndPicks
   for (std::size_t k = 0; k < pixels.size(); ++k) EXPECT_EQ(pickAt(viewer, pixels[k].first, pixels[k].second).entity, picks[k].entity);
 }
 
+// As the camera turns and comes closer, parts change levels while drawn together: the lists
+// handed to the renderer hold what the levels say is drawn, while moving and at rest.
+TEST_F(MergedScene, TheListsDrawnFollowTheLevelsAsTheCameraMoves) {
+  const qint64 switchesBefore = viewer->detailSwitches();
+  auto drawnAsSaid = [&](const char* when, int step) {
+    waitUntil([] { return false; }, 20);  // the lists are made again before the next frame
+    EXPECT_EQ(viewer->trianglesInDraws(), viewer->drawnTriangles()) << when << " " << step;
+  };
+  drawnAsSaid("at the start", 0);
+  for (int step = 1; step <= 12; ++step) {
+    const double a = 0.25 * step, d = extent * (1.6 - 0.1 * step);
+    viewer->lookAt(centre + Vec3{d * std::sin(a), 0, d * std::cos(a)}, centre);
+    drawnAsSaid("moving", step);
+  }
+  waitRest();
+  drawnAsSaid("at rest", 0);
+  EXPECT_GT(viewer->detailSwitches() - switchesBefore, 20u);
+}
+
 TEST_F(MergedScene, APartThatChangesIsDrawnOnItsOwnUntilItIsBack) {
   // The largest part: it shows in the picture.
   Entity big = 0;
