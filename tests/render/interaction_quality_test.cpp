@@ -21,6 +21,17 @@ namespace {
 using veltrisa::testing::SceneWindow;
 using veltrisa::testing::waitUntil;
 
+// The times the window system asks the window to be drawn again (an expose, which a busy
+// machine may deliver late): the frames that answer them are not the viewer's own.
+struct ExposeCounter : QObject {
+  explicit ExposeCounter(QWindow* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Expose) ++exposes;
+    return false;
+  }
+  int exposes = 0;
+};
+
 struct InteractionQuality : ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<SceneWindow> win;
@@ -224,6 +235,7 @@ TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
   turn(0.4);
   ASSERT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() == before + 1; }, 10000));
   int frames = 0;
+  ExposeCounter platform(win->window());
   auto c = QObject::connect(win->window(), &QQuickWindow::frameSwapped, win->window(), [&] { ++frames; });
   // A frame already on its way on a busy machine may still come out; then the view must fall
   // quiet (a viewer that kept drawing never would) and stay so.
@@ -234,11 +246,12 @@ TEST_F(InteractionQuality, NothingIsDrawnWhenNothingChanges) {
     if (frames != seen) seen = frames, quiet.restart();
     return quiet.elapsed() > 300;
   }, 5000)) << "frames keep coming at rest";
-  EXPECT_LE(frames, 1);
+  EXPECT_LE(frames, 1 + platform.exposes);
   frames = 0;
+  platform.exposes = 0;
   veltrisa::testing::waitUntil([] { return false; }, 3 * Viewer::kRestDelayMs + 300);
   QObject::disconnect(c);
-  EXPECT_EQ(frames, 0);
+  EXPECT_LE(frames, platform.exposes);
   EXPECT_EQ(viewer->fullQualityFrames(), before + 1);
 }
 
@@ -255,6 +268,7 @@ TEST_F(InteractionQuality, EachCameraStepIsOneFrame) {
   ASSERT_TRUE(waitUntil([&] { return frames > 0; }, 10000));
   constexpr int kSteps = 12;
   frames = 0;
+  ExposeCounter platform(win->window());
   for (int k = 1; k <= kSteps; ++k) {
     const int before = frames.load();
     turn(0.1 + 0.05 * k);
@@ -262,7 +276,7 @@ TEST_F(InteractionQuality, EachCameraStepIsOneFrame) {
     waitUntil([] { return false; }, 40);  // time for a frame asked for after it
   }
   QObject::disconnect(c);
-  EXPECT_LE(frames.load(), kSteps + 2);
+  EXPECT_LE(frames.load(), kSteps + 2 + platform.exposes);
 }
 
 // A camera with no word of its movement's end rests after a few of its own step intervals
