@@ -126,12 +126,8 @@ bool waitForNextFrame(QQuickWindow& w, int ms = 180000) {
   return ok;
 }
 
-// Turns the camera one step a frame and gives the median time between frames that show a
-// new step: the next step is taken as soon as a frame showing the last one is on screen.
-// Frames drawn meanwhile without the new step (a repaint of the same view) do not count.
-// `uiBlockedMs`: the time the UI thread spent waiting for the render thread to take a frame
-// from it, on average per step shown (input waits that long too). `cpu`: the processor time
-// a step costs, which a busy machine stretches less than the time between frames.
+// The processor time of a turning step, which a busy machine stretches less than the time
+// between frames.
 struct TurnCpu {
   double processMs = 0, uiMs = 0, renderThreadMs = 0;
   void count(benchmark::State& state) const {
@@ -147,6 +143,12 @@ qint64 cpuNs(clockid_t clock) {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// Turns the camera one step a frame and gives the median time between frames that show a
+// new step: the next step is taken as soon as a frame showing the last one is on screen.
+// Frames drawn meanwhile without the new step (a repaint of the same view) do not count.
+// `uiBlockedMs`: the time the UI thread spent waiting for the render thread to take a frame
+// from it, on average per step shown (input waits that long too). `cpu`: the processor time
+// a step costs.
 double medianTurnFrameMs(QQuickWindow& w, const std::function<void(int)>& step, double* uiBlockedMs = nullptr,
                          TurnCpu* cpu = nullptr) {
   struct Run {
