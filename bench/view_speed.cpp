@@ -473,6 +473,7 @@ void BM_AppBodyTurn(benchmark::State& state) {
     // included.
     const double restMs = body.msToFullQuality(false);
     state.counters["rest_to_full_quality_ms"] = restMs;
+    state.counters["rest_ktriangles"] = double(body.viewer->drawnTriangles()) / 1000;  // the frame at rest
     results["rest_full_ms"] = restMs;
     // The same turn let go, as a drag is.
     medianTurnFrameMs(body.w.window, [&](int i) { body.turnAt(i); });

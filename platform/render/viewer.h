@@ -241,7 +241,11 @@ class Viewer : public QObject {
   // kMovingDetailPixels while the camera moves. A part asked for in full detail (a
   // selection) and a part the eye is inside of are always drawn in full. Picking and hit
   // points always use the full meshes.
-  static constexpr double kRestDetailPixels = 1.0;
+  // At rest, a pixel and a half: the whole body then draws about two thirds of the
+  // triangles it would at one pixel (200 k against 290 k), and the frame at rest is a sixth
+  // shorter, while no outline lies more than a pixel and a half off the full surface (with
+  // four samples a pixel, a step of that size at an edge is hard to see).
+  static constexpr double kRestDetailPixels = 1.5;
   static constexpr double kMovingDetailPixels = 6.0;
   // Sheets' back faces are left out while moving only from this many times a file's
   // bounding radius away from its centre (the whole body, a region seen whole).
