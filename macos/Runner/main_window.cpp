@@ -1,5 +1,7 @@
 #include "macos/Runner/main_window.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QScreen>
@@ -37,11 +39,8 @@ void MainWindow::awakeFromNib() {
   setColor(QColor(QStringLiteral("#F3F5FA")));
   engine::UiBinding::ensureInitialized().setHost(this);
   // 2-4. Content size, centred, minimum.
-  resize(kContentWidth, kContentHeight);
-  if (QScreen* s = screen()) {
-    const QRect avail = s->availableGeometry();
-    setPosition(avail.center() - QPoint(kContentWidth / 2, kContentHeight / 2));
-  }
+  if (QScreen* s = screen()) setGeometry(initialFrame(s->availableGeometry()));
+  else resize(kContentWidth, kContentHeight);
   setMinimumSize(QSize(kMinWidth, kMinHeight));
   // 5. A frame remembered from the last run wins over the defaults.
   restoreFrame();
@@ -55,6 +54,17 @@ void MainWindow::awakeFromNib() {
   DirectUpdater::start();
   // The engine runs the app's entry on the next turn of the event loop.
   if (runApp_) QTimer::singleShot(0, this, [] { startup::main(); });
+}
+
+QRect MainWindow::initialFrame(const QRect& available) {
+  // On a screen with less room than the content size, the window takes the room there is
+  // (down to its minimum) instead of reaching past the screen's edges; too small even for
+  // the minimum, it starts at the top left, so that its top and its left stay in reach.
+  const int w = std::max(kMinWidth, std::min(kContentWidth, available.width()));
+  const int h = std::max(kMinHeight, std::min(kContentHeight, available.height()));
+  const int x = w <= available.width() ? available.x() + (available.width() - w) / 2 : available.x();
+  const int y = h <= available.height() ? available.y() + (available.height() - h) / 2 : available.y();
+  return QRect(x, y, w, h);
 }
 
 bool MainWindow::restoreFrame() {

@@ -27,6 +27,9 @@ class MainWindow : public QQuickView, public engine::Host {
 
   // The window's set-up, once, in its fixed order.
   void awakeFromNib();
+  // Where the window opens on a screen with this available area: the content size,
+  // centred, within the screen where it fits.
+  static QRect initialFrame(const QRect& available);
   // A later start of the program asked for the window: shows it again when hidden or
   // minimised, raises it above the others and gives it the keyboard.
   void bringToFront();

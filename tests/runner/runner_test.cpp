@@ -114,4 +114,20 @@ TEST(MainWindowScreen, OpensWithItsSettingsAndRunsTheStartUp) {
   prefs::setOpener({});
 }
 
+// Where the window first opens, by the room the screen has.
+TEST(MainWindowScreen, OpensWithinTheScreenWhereTheContentSizeDoesNotFit) {
+  struct Case {
+    QRect available, frame;
+  };
+  const Case cases[] = {
+      {{0, 0, 1920, 1080}, {360, 140, 1200, 800}},   // room enough: the content size, centred
+      {{100, 30, 1920, 1050}, {460, 155, 1200, 800}},  // a panel at the left and at the top
+      {{0, 0, 1024, 768}, {0, 0, 1024, 768}},        // a small screen: all of it
+      {{0, 0, 1000, 1080}, {0, 140, 1000, 800}},     // narrow only
+      {{0, 0, 800, 500}, {0, 0, 900, 600}},          // smaller than the minimum: from the top left
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MainWindow::initialFrame(c.available), c.frame) << c.available.width() << "x" << c.available.height();
+}
+
 }  // namespace
