@@ -243,8 +243,9 @@ class Viewer : public QObject {
   // points always use the full meshes.
   // At rest, a pixel and a half: the whole body then draws about two thirds of the
   // triangles it would at one pixel (200 k against 290 k), and the frame at rest is a sixth
-  // shorter, while no outline lies more than a pixel and a half off the full surface (with
-  // four samples a pixel, a step of that size at an edge is hard to see).
+  // shorter, while no outline lies more than a pixel and a half off the full surface (side
+  // by side with one pixel, only a few more facets on small bones tell them apart, and only
+  // magnified).
   static constexpr double kRestDetailPixels = 1.5;
   static constexpr double kMovingDetailPixels = 6.0;
   // Sheets' back faces are left out while moving only from this many times a file's
