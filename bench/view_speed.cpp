@@ -513,6 +513,19 @@ void BM_AppBodyTurnLightBackground(benchmark::State& state) {
   ViewerBackgroundStore::instance().setDark(true);
 }
 
+// The same without the studio's image light (lit by the key light alone, so it looks
+// flatter): what the light probe's lookups in every fragment cost while turning.
+void BM_AppBodyTurnNoLightProbe(benchmark::State& state) {
+  for (auto _ : state) {
+    AppBody body;
+    body.viewer->removeIndirectLight();
+    waitForNextFrame(body.w.window);
+    TurnCpu cpu;
+    state.counters["median_frame_ms"] = body.turn(nullptr, &cpu);
+    cpu.count(state);
+  }
+}
+
 // The same, every part in full detail: what the levels of detail save.
 void BM_AppBodyTurnFullDetail(benchmark::State& state) {
   for (auto _ : state) {
@@ -706,6 +719,7 @@ BENCHMARK(BM_PlainRegionsTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRegionsMergedTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnLightBackground)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyTurnNoLightProbe)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyClick)->Iterations(1)->Unit(benchmark::kMillisecond);

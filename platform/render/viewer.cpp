@@ -77,6 +77,15 @@ void setEnum(QObject* o, const char* prop, const char* key) {
   else log::line(QStringLiteral("Renderer"), QStringLiteral("no value %1 of %2").arg(QLatin1String(key), QLatin1String(prop)));
 }
 
+void clearObjectProperty(QObject* o, const char* prop) {
+  if (!o) return;
+  const int i = o->metaObject()->indexOfProperty(prop);
+  if (i < 0) return;
+  const QMetaProperty mp = o->metaObject()->property(i);
+  if (!mp.write(o, QVariant(mp.metaType())))
+    log::line(QStringLiteral("Renderer"), QStringLiteral("%1 could not be emptied").arg(QLatin1String(prop)));
+}
+
 void afterNextFrame(QQuickWindow* window, QObject* context, std::function<void()> done) {
   struct Pending {
     std::atomic<bool> synced{false}, queued{false};

@@ -14,6 +14,9 @@ QString localPathOf(const QString& pathOrUri);
 QString num(double v);
 // Sets an enumeration property by its key name ("Blend", "SkyBoxCubeMap").
 void setEnum(QObject* o, const char* prop, const char* key);
+// Empties an object property (a texture, a material): a null of the property's own type,
+// since a null QObject* is refused by a property typed as a subclass pointer.
+void clearObjectProperty(QObject* o, const char* prop);
 // Calls `done` on the UI thread once the window has synchronised and drawn a frame that
 // began after this call (or has gone); never if `context` has gone by then.
 void afterNextFrame(QQuickWindow* window, QObject* context, std::function<void()> done);

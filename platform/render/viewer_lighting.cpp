@@ -16,6 +16,7 @@
 namespace veltrisa::render {
 
 using detail::localPathOf;
+using detail::clearObjectProperty;
 using detail::setEnum;
 
 // --- lights and environment ---
@@ -132,7 +133,7 @@ void Viewer::setIndirectLight(const QString& ktxPath, double intensity) {
 }
 
 void Viewer::removeIndirectLight() {
-  setEnv("lightProbe", QVariant::fromValue<QObject*>(nullptr));
+  for (QObject* e : {env(), movingEnv()}) clearObjectProperty(e, "lightProbe");
   state_.iblPath.clear();
   state_.iblIntensity = 0;
 }

@@ -193,6 +193,46 @@ TEST_F(InteractionQuality, TheMovingViewShowsTheSceneAsTheRestingViewDoes) {
   }
 }
 
+// The image light taken away lights neither view any more: its parts go darker at rest and
+// while the camera moves, and a new one lights them again.
+TEST_F(InteractionQuality, TheImageLightTakenAwayLightsNeitherView) {
+  fullQuality();
+  // The middle of the left box on screen, and how bright it is in the frame shown now.
+  const Vec4 clip = viewer->projectionMatrix() * viewer->viewMatrix() * Vec4{-0.3, 0, 0, 1};
+  const QSize s = viewer->viewportSize();
+  const QPoint at(int((clip.x / clip.w + 1) / 2 * s.width()), int((1 - clip.y / clip.w) / 2 * s.height()));
+  auto brightness = [&] {
+    const QImage img = win->grab();
+    const QColor c = img.pixelColor(at * img.width() / std::max(1, s.width()));
+    return c.red() + c.green() + c.blue();
+  };
+  auto restAndMoving = [&](const char* what) {
+    const quint64 frames = viewer->fullQualityFrames();
+    turn(0.0001);
+    EXPECT_TRUE(waitUntil([&] { return viewer->fullQualityFrames() > frames; }, 10000)) << what;
+    const int rest = brightness();
+    turn(0);
+    EXPECT_TRUE(viewer->steppedDown()) << what;
+    const int moving = brightness();
+    EXPECT_TRUE(waitUntil([&] { return !viewer->steppedDown(); }, 10000)) << what;
+    return std::pair{rest, moving};
+  };
+  const QString probe = paths::assetPath(QStringLiteral("env/studio_ibl.ktx"));
+  viewer->setIndirectLight(probe, 30000);
+  const auto lit = restAndMoving("with the image light");
+  viewer->removeIndirectLight();
+  for (const char* name : {"env", "movingEnv"})
+    EXPECT_EQ(qvariant_cast<QObject*>(qvariant_cast<QObject*>(viewer->item()->property(name))->property("lightProbe")), nullptr)
+        << name;
+  const auto unlit = restAndMoving("without it");
+  EXPECT_LT(unlit.first + 30, lit.first);
+  EXPECT_LT(unlit.second + 30, lit.second);
+  viewer->setIndirectLight(probe, 30000);
+  const auto again = restAndMoving("with it again");
+  EXPECT_NEAR(again.first, lit.first, 6);
+  EXPECT_NEAR(again.second, lit.second, 6);
+}
+
 TEST_F(InteractionQuality, ACheapSceneIsLeftAsItIsAndQualityCanBeKeptWhileMoving) {
   // Nothing costly on: moving changes nothing.
   turn(0.3);
