@@ -145,7 +145,7 @@ std::shared_ptr<const FileDetailLevels> parseLevels(const QByteArray& bytes, con
     for (quint32 p = 0; p < primCount; ++p) {
       const MeshPrimitive& full = prims[p];
       quint32 count = 0;
-      if (!r.get(count) || count > 8) return bad();
+      if (!r.get(count) || count > quint32(kMaxDetailLevels)) return bad();
       for (quint32 k = 0; k < count; ++k) {
         DetailLevel level;
         quint32 floats = 0, indices = 0;

@@ -13,14 +13,18 @@ namespace veltrisa::render {
 
 namespace {
 
-// Each level aims at a quarter of the triangles of the one before it, within a bound on the
+// Each level aims at about half the triangles of the one before it, within a bound on the
 // deviation relative to the mesh's extent; the last one, at a quarter of the extent, serves
-// parts that are small on screen.
+// parts that are small on screen. The bounds lie about a factor of two apart: a part is drawn
+// with the coarsest level within the bound on screen, and the further apart the bounds, the
+// finer (and larger) the level that has to be drawn in place of one just beyond it.
 struct LevelAim {
   double ratio;
   float relativeError;
 };
-constexpr LevelAim kAims[] = {{0.25, 0.01f}, {0.07, 0.04f}, {0.02, 0.12f}, {0.007, 0.25f}};
+constexpr LevelAim kAims[] = {{0.25, 0.01f},  {0.13, 0.02f}, {0.07, 0.04f}, {0.037, 0.07f},
+                             {0.02, 0.12f}, {0.012, 0.18f}, {0.007, 0.25f}};
+static_assert(std::size(kAims) == std::size_t(kDetailLevelAims) && kDetailLevelAims <= kMaxDetailLevels);
 
 // A uniform grid over a set of triangles, for the distance from a point to the nearest of
 // them. Each cell lists the triangles whose bounds overlap it; a search visits the cells in
@@ -524,6 +528,15 @@ std::vector<DetailLevel> nearestForTheirSize(std::vector<DetailLevel> a, std::ve
   std::vector<DetailLevel> levels;
   for (auto it = front.rbegin(); it != front.rend(); ++it)
     if (levels.empty() || triangles(*it) * 3 <= triangles(levels.back()) * 2) levels.push_back(std::move(*it));
+  // Too many: the level that lies nearest to the finer one before it goes, until they fit
+  // (the finest and the coarsest stay).
+  while (levels.size() > std::size_t(kMaxDetailLevels)) {
+    std::size_t drop = 1;
+    for (std::size_t k = 2; k + 1 < levels.size(); ++k)
+      if (levels[k].worldError / levels[k - 1].worldError < levels[drop].worldError / levels[drop - 1].worldError)
+        drop = k;
+    levels.erase(levels.begin() + std::ptrdiff_t(drop));
+  }
   return levels;
 }
 

@@ -17,13 +17,17 @@ struct DetailLevel {
 
 // Meshes under this many triangles are drawn as they are.
 inline constexpr int kMinTrianglesForLevels = 60;
+// A primitive has at most this many coarser levels (a levels file holding more is broken).
+inline constexpr int kMaxDetailLevels = 8;
+// The levels are made for this many bounds on their error: a smooth mesh gets one for each.
+inline constexpr int kDetailLevelAims = 7;
 
 // Names the way levels are made (the aims, the smallest mesh given levels): levels kept on
 // disk by an earlier version that made them otherwise are not used.
 quint32 detailLevelsRecipe();
 
-// The coarser levels of one primitive, finer first (none for a small mesh, or when the
-// simplifier cannot reduce it by a useful amount). Bounds and material are the full mesh's.
+// The coarser levels of one primitive, finer first, at most kMaxDetailLevels (none for a
+// small mesh, or when the simplifier cannot reduce it by a useful amount). Bounds and material are the full mesh's.
 std::vector<DetailLevel> makeDetailLevels(const MeshPrimitive& full);
 
 // The levels of every primitive of every node of a file: [node][primitive][level].

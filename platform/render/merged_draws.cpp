@@ -49,8 +49,12 @@ void appendPlaced(std::vector<float>& out, const MeshPrimitive& p, const Mat4& t
 
 int MergePlan::levelOf(const Member& m, int level) const { return std::clamp(level, 0, std::max(0, int(m.base.size()) - 1)); }
 
+bool MergePlan::inBuffer(const Member& m, int level) const {
+  return !m.base.empty() && m.base[size_t(levelOf(m, level))] != kNotInBuffer;
+}
+
 void MergePlan::appendIndices(std::vector<quint32>& out, const Member& m, int level) const {
-  if (m.base.empty()) return;
+  if (!inBuffer(m, level)) return;
   level = levelOf(m, level);
   const MeshPrimitive* p = levelMesh(*this, m, level);
   const quint32 base = m.base[size_t(level)];
@@ -75,6 +79,7 @@ std::shared_ptr<const MergePlan> planMergedDraws(std::shared_ptr<const MeshFile>
   plan->levels = levels;
   plan->mergeable.assign(nodes.size(), false);
   plan->placement.resize(nodes.size());
+  plan->memberOf.resize(nodes.size());
   std::vector<bool> parent(nodes.size(), false);
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const int p = nodes[i].parent;
@@ -108,13 +113,15 @@ std::shared_ptr<const MergePlan> planMergedDraws(std::shared_ptr<const MeshFile>
       MergePlan::Member m;
       m.node = int(i);
       m.prim = int(k);
+      // A part with coarser levels is drawn on its own while in full: its full mesh is not
+      // copied. Its coarser levels are placed below, level by level.
       const std::size_t levelCount = levels && k < (*levels)[i].size() ? (*levels)[i][k].size() : 0;
-      const int fpv = p.floatsPerVertex();
-      if (g->vertices.size() < levelCount + 1) g->vertices.resize(levelCount + 1);
-      for (std::size_t l = 0; l <= levelCount; ++l) {
-        const MeshPrimitive& mesh = l == 0 ? p : (*levels)[i][k][l - 1].mesh;
-        m.base.push_back(quint32(g->vertices[l].size() / std::size_t(fpv)));
-        appendPlaced(g->vertices[l], mesh, plan->placement[i]);
+      if (levelCount == 0) {
+        std::vector<float>& full = g->vertices[MergePlan::kFullBuffer];
+        m.base.push_back(quint32(full.size() / std::size_t(p.floatsPerVertex())));
+        appendPlaced(full, p, plan->placement[i]);
+      } else {
+        m.base.assign(levelCount + 1, MergePlan::kNotInBuffer);
       }
       // The bounds of the placed full mesh's corners.
       for (int c = 0; c < 8; ++c) {
@@ -124,7 +131,24 @@ std::shared_ptr<const MergePlan> planMergedDraws(std::shared_ptr<const MeshFile>
         g->boundsMin = {std::min(g->boundsMin.x, w.x), std::min(g->boundsMin.y, w.y), std::min(g->boundsMin.z, w.z)};
         g->boundsMax = {std::max(g->boundsMax.x, w.x), std::max(g->boundsMax.y, w.y), std::max(g->boundsMax.z, w.z)};
       }
+      plan->memberOf[i].emplace_back(int(g - plan->groups.begin()), int(g->members.size()));
       g->members.push_back(std::move(m));
+    }
+  }
+  // The coarser levels of a group side by side a level at a time, all the members' first
+  // coarser levels first: the vertices a draw reads for the parts at one level lie together.
+  for (MergePlan::Group& g : plan->groups) {
+    std::vector<float>& coarse = g.vertices[MergePlan::kCoarseBuffer];
+    for (std::size_t l = 1;; ++l) {
+      bool any = false;
+      for (MergePlan::Member& m : g.members) {
+        if (l >= m.base.size()) continue;
+        const MeshPrimitive& mesh = (*levels)[size_t(m.node)][size_t(m.prim)][l - 1].mesh;
+        m.base[l] = quint32(coarse.size() / std::size_t(mesh.floatsPerVertex()));
+        appendPlaced(coarse, mesh, plan->placement[size_t(m.node)]);
+        any = true;
+      }
+      if (!any) break;
     }
   }
   return plan;

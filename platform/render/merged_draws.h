@@ -1,11 +1,11 @@
 #pragma once
-// Parts of one file that share a look drawn together: their meshes copied into one vertex
-// buffer per look and level of detail, placed as the file places them, and drawn with one
-// index list per look and level made of the parts drawn at that level now (a part that
-// changes level moves between the small lists of the coarser levels; the full meshes'
-// buffer is sent again only when a part comes to or leaves full detail). A part whose look,
-// place or visibility differs is simply left out of the list and drawn on its own.
-// The plan is made on a worker thread; the index lists on the UI thread.
+// Parts of one file that share a look drawn together: their meshes copied into two vertex
+// buffers per look, placed as the file places them: the full meshes of the parts without
+// coarser levels, and every coarser level of the others. Each buffer is drawn with one index
+// list, made of the parts drawn from it now, each at its level (a part that changes between
+// coarser levels changes the list of the coarser buffer only). A part with coarser levels
+// drawn in full, and a part whose look, place or visibility differs, is left out of the lists
+// and drawn on its own. The plan is made on a worker thread; the index lists on the UI thread.
 #include <memory>
 #include <vector>
 
@@ -17,14 +17,20 @@ namespace veltrisa::render {
 bool sameLook(const MaterialDesc& a, const MaterialDesc& b);
 
 struct MergePlan {
+  // The buffers of a group: the full meshes, and the coarser levels.
+  static constexpr int kFullBuffer = 0, kCoarseBuffer = 1;
+  static int bufferOf(int level) { return level <= 0 ? kFullBuffer : kCoarseBuffer; }
+  static constexpr quint32 kNotInBuffer = ~quint32(0);
   struct Member {
     int node = 0, prim = 0;
-    std::vector<quint32> base;  // first vertex of each level in the group's buffer of that level (0: full)
+    // The first vertex of each level (0: full) in its buffer; kNotInBuffer for the full mesh
+    // of a part with coarser levels (drawn on its own while in full).
+    std::vector<quint32> base;
   };
   struct Group {
     MaterialDesc material;
     bool hasColor = false;
-    std::vector<std::vector<float>> vertices;  // per level: interleaved as the file's, in the file's frame
+    std::vector<float> vertices[2];  // per buffer: interleaved as the file's, in the file's frame
     Vec3 boundsMin, boundsMax;
     std::vector<Member> members;
   };
@@ -33,14 +39,18 @@ struct MergePlan {
   // opaque, placed without mirroring), and where the file puts it.
   std::vector<bool> mergeable;
   std::vector<Mat4> placement;
+  // Per node, per primitive: the primitive's member in groups[first].members[second].
+  std::vector<std::vector<std::pair<int, int>>> memberOf;
   std::shared_ptr<const MeshFile> file;
   std::shared_ptr<const FileDetailLevels> levels;  // may be null: the full meshes only
 
   int levelCount(const Member& m) const { return int(m.base.size()); }
   // The level the member is drawn at when `level` is asked for (its coarsest at the most).
   int levelOf(const Member& m, int level) const;
+  // Whether the member can be drawn with its group at levelOf(level).
+  bool inBuffer(const Member& m, int level) const;
   // Appends the member's triangles at levelOf(level), as indices of the group's buffer of
-  // that level.
+  // that level (nothing when it is not in it).
   void appendIndices(std::vector<quint32>& out, const Member& m, int level) const;
   qint64 triangles(const Member& m, int level) const;
 };

@@ -334,8 +334,9 @@ class Viewer : public QObject {
     QPointer<QObject> model, geometry;
     MaterialInstance* material = nullptr;
     const MergePlan* plan = nullptr;  // the plan its buffers come from
-    int group = 0, level = 0;
-    std::vector<int> members;  // the group's members in its list as last sent, in their order
+    int group = 0;
+    int buffer = MergePlan::kFullBuffer;
+    std::vector<int> members;  // the group's members in its list as last sent, in their order, with their levels
     bool sent = false;
     bool shown = false;
     bool twoSided = false;  // its look shows both faces of an open sheet
@@ -349,7 +350,10 @@ class Viewer : public QObject {
     std::vector<MaterialInstance*> fileMaterials;
     bool detailLevels = false;
     std::shared_ptr<const MergePlan> plan;
-    std::vector<MergedDraw> draws;  // one a group and level of the plan
+    // With the levels of detail turned off, the plan with the levels waits here while a plan
+    // of the full meshes is drawn.
+    std::shared_ptr<const MergePlan> levelledPlan;
+    std::vector<MergedDraw> draws;  // one a group and buffer of the plan
     std::vector<std::vector<int>> order;  // per group: its members, nearest first as seen from orderedFrom
     std::optional<Vec3> orderedFrom;
     bool mergeDirty = false;  // which parts are drawn merged may have changed
@@ -377,6 +381,7 @@ class Viewer : public QObject {
   void markMergeDirty(AssetId asset, bool listsOnly = false);
   void flushMerges();
   void rebuildMerged(AssetRec& a, bool listsOnly = false);
+  void planWithoutLevels(AssetRec& a);
   void cullSheetsWhileMoving(AssetRec& a);
   void cullSheetsWhileMoving();
   void dropMergedDraws(AssetRec& a);

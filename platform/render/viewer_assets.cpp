@@ -246,6 +246,7 @@ void Viewer::attachDetailLevels(AssetId asset, const std::shared_ptr<const FileD
   }
   a->second.detailLevels = true;
   a->second.plan = std::move(plan);  // the merged draws hold every level
+  if (!detailLevelsEnabled_) planWithoutLevels(a->second);
   markMergeDirty(asset);
   updateDetailLevels();
   emit detailLevelsReady(asset);
@@ -310,10 +311,22 @@ bool Viewer::fullDetail(Entity e) const {
   return it != entities_.end() && it->second.fullDetail;
 }
 
+// The groups hold no full mesh of a part with coarser levels: with the levels off, the full
+// meshes are drawn from a plan of their own.
+void Viewer::planWithoutLevels(AssetRec& a) {
+  if (!a.plan || !a.plan->levels || !a.file) return;
+  a.levelledPlan = std::move(a.plan);
+  a.plan = planMergedDraws(a.file, nullptr);
+}
+
 void Viewer::setDetailLevelsEnabled(bool on) {
   if (detailLevelsEnabled_ == on) return;
   detailLevelsEnabled_ = on;
-  for (const auto& [id, a] : assets_) markMergeDirty(id);  // without levels, every part merges again
+  for (auto& [id, a] : assets_) {
+    if (!on) planWithoutLevels(a);
+    else if (a.levelledPlan) a.plan = std::move(a.levelledPlan);
+    markMergeDirty(id);
+  }
   updateDetailLevels();
   if (window_) window_->update();
 }
@@ -627,14 +640,14 @@ void Viewer::rebuildMerged(AssetRec& a, bool listsOnly) {
     a.order.clear();
     a.orderedFrom.reset();
     for (std::size_t gi = 0; gi < plan.groups.size(); ++gi)
-      for (std::size_t level = 0; level < plan.groups[gi].vertices.size(); ++level) {
+      for (int buffer : {MergePlan::kFullBuffer, MergePlan::kCoarseBuffer}) {
         const MergePlan::Group& g = plan.groups[gi];
-        const std::vector<float>& vertices = g.vertices[level];
+        const std::vector<float>& vertices = g.vertices[buffer];
         if (vertices.empty()) continue;
         MergedDraw d;
         d.plan = &plan;
         d.group = int(gi);
-        d.level = int(level);
+        d.buffer = buffer;
         d.model = make(QStringLiteral("Model"), a.root);
         d.material = makeFileMaterial(g.material);
         d.twoSided = g.material.doubleSided;
@@ -668,14 +681,14 @@ void Viewer::rebuildMerged(AssetRec& a, bool listsOnly) {
     bool asFiled = shownInScene(a.entities[i], e) && !e.fileMaterials.empty() && e.material == e.fileMaterials[0];
     for (MaterialInstance* m : e.fileMaterials) asFiled = asFiled && m && m->pristine();
     if (asFiled && i < plan.placement.size()) asFiled = samePlacement(placementInAsset(e), plan.placement[i]);
+    bool merged = asFiled && mergingEnabled_ && e.renderable && i < plan.mergeable.size() && plan.mergeable[i] &&
+                  e.fileMaterials.size() == e.models.size() && plan.memberOf[i].size() == e.detail.size();
     // A part with coarser levels that is drawn in full for now (close, or large on screen)
-    // is drawn on its own: its group's buffer of full meshes is then sent to the renderer
-    // only for the parts without levels, and not for all of them because one is close.
-    bool inFull = detailLevelsEnabled_ &&
-                  std::any_of(e.detail.begin(), e.detail.end(), [](const DetailSet& d) { return d.geometries.size() > 1; });
-    for (const DetailSet& d : e.detail) inFull = inFull && d.current == 0;
-    const bool merged = asFiled && mergingEnabled_ && e.renderable && i < plan.mergeable.size() && plan.mergeable[i] &&
-                        e.fileMaterials.size() == e.models.size() && !inFull;
+    // is drawn on its own: the groups hold no copy of its full mesh.
+    for (std::size_t p = 0; merged && p < e.detail.size(); ++p) {
+      const auto [gi, k] = plan.memberOf[i][p];
+      merged = plan.inBuffer(plan.groups[size_t(gi)].members[size_t(k)], e.detail[p].current);
+    }
     if (merged != e.merged) {
       e.merged = merged;
       showNode(e);
@@ -709,29 +722,31 @@ void Viewer::rebuildMerged(AssetRec& a, bool listsOnly) {
     }
     a.orderedFrom = eye;
   }
-  // Each list is made again only when the members drawn at its level, or their order, have
-  // changed: a list sent anew costs the renderer its draw's whole buffer.
-  std::vector<std::vector<int>> drawn;
+  // Each list is made again only when the members drawn from its buffer, their levels or
+  // their order have changed: a list sent anew costs the renderer its draw's whole buffer.
+  // A member in a list is its index in the group and its level: k * kLevels + level.
+  constexpr int kLevels = kMaxDetailLevels + 1;
+  std::vector<int> drawn[2];
   std::vector<quint32> indices;
   for (std::size_t gi = 0; gi < plan.groups.size(); ++gi) {
     const MergePlan::Group& group = plan.groups[gi];
-    drawn.assign(group.vertices.size(), {});
+    for (auto& list : drawn) list.clear();
     for (int k : a.order[gi]) {
       const MergePlan::Member& m = group.members[size_t(k)];
       auto it = entities_.find(a.entities[size_t(m.node)]);
       if (it == entities_.end() || !it->second.merged) continue;
       const auto& detail = it->second.detail;
       const int level = plan.levelOf(m, size_t(m.prim) < detail.size() ? detail[size_t(m.prim)].current : 0);
-      if (size_t(level) < drawn.size()) drawn[size_t(level)].push_back(k);
+      if (plan.inBuffer(m, level)) drawn[MergePlan::bufferOf(level)].push_back(k * kLevels + level);
     }
     for (MergedDraw& d : a.draws) {
-      if (d.group != int(gi) || size_t(d.level) >= drawn.size()) continue;
+      if (d.group != int(gi)) continue;
       auto* g = qobject_cast<QQuick3DGeometry*>(d.geometry.data());
       if (!g || !d.model) continue;
-      std::vector<int>& members = drawn[size_t(d.level)];
+      std::vector<int>& members = drawn[d.buffer];
       if (!d.sent || members != d.members) {
         indices.clear();
-        for (int k : members) plan.appendIndices(indices, group.members[size_t(k)], d.level);
+        for (int km : members) plan.appendIndices(indices, group.members[size_t(km / kLevels)], km % kLevels);
         g->setIndexData(QByteArray(reinterpret_cast<const char*>(indices.data()), qsizetype(indices.size() * sizeof(quint32))));
         g->update();
         d.members = std::move(members);

@@ -59,7 +59,7 @@ void addVertex(MeshPrimitive& m, double x, double y, double z = 0) {
 TEST(DetailLevels, EachLevelIsASmallerCompactMeshWithAGrowingError) {
   const MeshPrimitive full = sphere(80, 0.1);
   const auto levels = makeDetailLevels(full);
-  ASSERT_EQ(levels.size(), 4u);  // one for each aim, on a smooth surface
+  ASSERT_EQ(levels.size(), std::size_t(kDetailLevelAims));  // one for each aim, on a smooth surface
   std::size_t previous = full.indices.size();
   double previousError = 0;
   for (const DetailLevel& l : levels) {

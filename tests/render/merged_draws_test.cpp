@@ -1,5 +1,5 @@
-// Parts that look alike drawn together: the plan places every level as the file places the
-// part and leaves out what cannot be merged; in the view, a part whose look, place or
+// Parts that look alike drawn together: the plan places every coarser level as the file
+// places the part and leaves out what cannot be merged; in the view, a part whose look, place or
 // visibility departs from its file's is drawn on its own, and the picture and the picks
 // are the same as with every part drawn on its own.
 #include <gtest/gtest.h>
@@ -73,7 +73,10 @@ TEST(MergedDrawPlan, GroupsByLookPlacesTheVerticesAndLeavesOutWhatCannotMerge) {
   EXPECT_EQ(idx, (std::vector<quint32>{6, 7, 8}));
 }
 
-TEST(MergedDrawPlan, EveryLevelHasItsOwnPlacedVertices) {
+// A part with coarser levels: every coarser level placed in the group's one buffer of coarser
+// levels, side by side; its full mesh is left out (it is drawn on its own while in full). A
+// small part without levels has its full mesh in the group's other buffer.
+TEST(MergedDrawPlan, EveryCoarserLevelIsPlacedInOneBufferAndFullMeshesOnlyWithoutLevels) {
   auto file = std::make_shared<MeshFile>();
   MeshPrimitive fine;
   const int n = 60;
@@ -87,21 +90,37 @@ TEST(MergedDrawPlan, EveryLevelHasItsOwnPlacedVertices) {
     }
   fine.boundsMax = {1, 1, 0};
   file->nodes.push_back({QStringLiteral("sheet"), -1, Mat4::translate({0, 0, 3}), {fine}});
+  MeshPrimitive small = triangle(fine.material);
+  file->nodes.push_back({QStringLiteral("small"), -1, Mat4::translate({0, 0, 3}), {small}});
   auto levels = std::make_shared<const FileDetailLevels>(makeDetailLevels(*file));
-  ASSERT_FALSE((*levels)[0][0].empty());
+  ASSERT_GE((*levels)[0][0].size(), 2u);
+  ASSERT_TRUE((*levels)[1][0].empty());
   const auto plan = planMergedDraws(file, levels);
   ASSERT_EQ(plan->groups.size(), 1u);
   const auto& g = plan->groups[0];
+  ASSERT_EQ(g.members.size(), 2u);
+  EXPECT_EQ(plan->memberOf, (std::vector<std::vector<std::pair<int, int>>>{{{0, 0}}, {{0, 1}}}));
+  // Only the small part's full mesh is copied.
+  EXPECT_EQ(g.vertices[MergePlan::kFullBuffer].size(), small.vertices.size());
+  EXPECT_FALSE(plan->inBuffer(g.members[0], 0));
+  EXPECT_TRUE(plan->inBuffer(g.members[1], 0));
+  std::vector<quint32> none;
+  plan->appendIndices(none, g.members[0], 0);
+  EXPECT_TRUE(none.empty());
+  std::size_t coarse = 0;
+  for (const DetailLevel& l : (*levels)[0][0]) coarse += l.mesh.vertices.size();
+  EXPECT_EQ(g.vertices[MergePlan::kCoarseBuffer].size(), coarse);
   const auto& m = g.members[0];
   ASSERT_EQ(plan->levelCount(m), int((*levels)[0][0].size()) + 1);
-  for (int level = 0; level < plan->levelCount(m); ++level) {
+  for (int level = 1; level < plan->levelCount(m); ++level) {
+    EXPECT_TRUE(plan->inBuffer(m, level));
     std::vector<quint32> idx;
     plan->appendIndices(idx, m, level);
-    const MeshPrimitive& src = level == 0 ? fine : (*levels)[0][0][size_t(level - 1)].mesh;
+    const MeshPrimitive& src = (*levels)[0][0][size_t(level - 1)].mesh;
     ASSERT_EQ(idx.size(), src.indices.size());
     EXPECT_EQ(plan->triangles(m, level), qint64(src.indices.size() / 3));
     for (std::size_t k = 0; k < idx.size(); k += 97) {
-      const float* placed = &g.vertices[size_t(level)][size_t(idx[k]) * 6];
+      const float* placed = &g.vertices[MergePlan::kCoarseBuffer][size_t(idx[k]) * 6];
       const float* own = &src.vertices[size_t(src.indices[k]) * 6];
       EXPECT_FLOAT_EQ(placed[0], own[0]);
       EXPECT_FLOAT_EQ(placed[2], own[2] + 3);
