@@ -184,6 +184,7 @@ void Viewer::useWindow(QQuickWindow* w) {
     beforeSync_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] {
       flushMerges();
       aimSky();  // the sky's rays follow the camera
+      aimGradedArea();
     }, Qt::DirectConnection);
   }
 }
@@ -368,9 +369,10 @@ void Viewer::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
       if (!a.draws.empty()) markMergeDirty(id, true);  // and with them the order of the merged parts
   }
   applyTransform(camera(), cameraModel_);
-  // The sky's rays with the camera, in the same frame: set just before the frame is
-  // synchronised, they would ask for one more frame after it.
+  // The sky's rays and what the grading pass covers with the camera, in the same frame: set
+  // just before the frame is synchronised, they would ask for one more frame after it.
   aimSky();
+  aimGradedArea();
 }
 
 Mat4 Viewer::viewMatrix() const { return cameraModel_.inverted().value_or(Mat4{}); }

@@ -209,6 +209,11 @@ class Viewer : public QObject {
   void setColorGrading(std::optional<ColorGrading> grading);
   void setRenderQuality(const QString& level);
   void setBloom(double strength);
+  // The grading pass covers only where the drawn parts' bounds fall on screen (the rest is
+  // background, drawn without grading); off, it covers the whole view. On unless set.
+  void setGradedAreaFollowsParts(bool on);
+  // What the grading pass covers now, as fractions of the view: x, y, width, height.
+  QVector4D gradedArea() const { return gradedArea_; }
   void setDithering(bool on);
   const ViewState& viewState() const { return state_; }
 
@@ -414,6 +419,7 @@ class Viewer : public QObject {
   void rebuildEffects();
   void applyBackground();
   void aimSky();
+  void aimGradedArea();
   // A camera step (cameraStep) or parts coming or going.
   void noteSceneMoved(bool cameraStep = false);
   void cameraRested();
@@ -479,6 +485,12 @@ class Viewer : public QObject {
   QObject* gradingPass() const;
   void showGradingPass(bool on);
   bool gradingShown_ = false;
+  bool gradedAreaFollowsParts_ = true;
+  QVector4D gradedArea_{0, 0, 1, 1};
+  // The world bounds (low and high corners) of every part drawn, made again when parts are
+  // shown, hidden, moved, added or taken away.
+  std::vector<std::pair<Vec3, Vec3>> drawnBounds_;
+  bool drawnBoundsDirty_ = true;
   // The grading the pass's table was made for; the sky its faces were read from, and whether
   // they could be.
   std::optional<ColorGrading> gradingTableFor_;

@@ -403,6 +403,7 @@ void Viewer::setRootTransform(AssetId asset, const Mat4& m) {
   auto it = assets_.find(asset);
   if (it == assets_.end()) return;
   it->second.rootTransform = m;
+  drawnBoundsDirty_ = true;
   applyTransform(it->second.root, m);
 }
 
@@ -443,6 +444,7 @@ void Viewer::destroyAsset(AssetId asset) {
     it->second.root->deleteLater();
   }
   assets_.erase(it);
+  drawnBoundsDirty_ = true;
 }
 
 // --- entities ---
@@ -473,6 +475,7 @@ void Viewer::setMaterial(Entity e, MaterialInstance* m) {
 }
 
 void Viewer::refreshVisibility(const EntityRec& e) {
+  drawnBoundsDirty_ = true;
   showNode(e);
   if (e.asset) markMergeDirty(e.asset);
 }
@@ -548,6 +551,7 @@ void Viewer::setLocalTransform(Entity e, const Mat4& m) {
   auto it = entities_.find(e);
   if (it == entities_.end()) return;
   it->second.local = m;
+  drawnBoundsDirty_ = true;
   applyTransform(it->second.node, m);
   markMergeDirty(it->second.asset);  // moved away from its file's place, it is drawn on its own
 }
@@ -585,6 +589,7 @@ bool Viewer::drawnMerged(Entity e) const {
 }
 
 void Viewer::markMergeDirty(AssetId asset, bool listsOnly) {
+  if (!listsOnly) drawnBoundsDirty_ = true;  // shown, hidden, moved, restyled or new
   auto it = assets_.find(asset);
   if (it == assets_.end() || !it->second.plan) return;
   (listsOnly ? it->second.listsDirty : it->second.mergeDirty) = true;

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVector3D>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/files/paths.h"
@@ -288,9 +290,77 @@ void Viewer::chooseGradingPass() {
   const bool edge = state_.aa.fxaa && !stepDown_;
   pass->setProperty("shaderUrl",
                     QUrl(QStringLiteral("qrc:/veltrisa/render/shaders/grading_%1%2.frag.qsb").arg(edge ? 1 : 0).arg(sky)));
+  pass->setProperty("backdropUrl", QUrl(QStringLiteral("qrc:/veltrisa/render/shaders/backdrop_%1.frag.qsb").arg(sky)));
   pass->setProperty("backgroundAlpha", state_.sky ? 1.0 : state_.clearColor.w());
   showGradingPass(true);
   aimSky();
+  aimGradedArea();
+}
+
+void Viewer::setGradedAreaFollowsParts(bool on) {
+  gradedAreaFollowsParts_ = on;
+  aimGradedArea();
+  if (window_) window_->update();
+}
+
+// Where the drawn parts can be on screen: their bounds, projected, on whole pixels and a few
+// more (the edge blend reads the next pixels; the edges' samples spread into them). All of
+// the view when a bound reaches the eye's plane, or when the background is blended with what
+// lies under the view (the pass and the background under it would both be blended there).
+// Set with each camera step, in the frame of the step.
+void Viewer::aimGradedArea() {
+  QObject* pass = gradingPass();
+  if (!pass || !gradingShown_) return;
+  QVector4D area{0, 0, 1, 1};
+  const QSize s = viewportSize();
+  const std::optional<Mat4> view = cameraModel_.inverted();
+  const bool opaque = state_.sky || state_.clearColor.w() >= 1;
+  if (gradedAreaFollowsParts_ && opaque && view && s.width() > 0 && s.height() > 0) {
+    if (drawnBoundsDirty_) {
+      drawnBoundsDirty_ = false;
+      drawnBounds_.clear();
+      for (const auto& [id, e] : entities_) {
+        if (!e.renderable || !e.box || !isDrawn(id)) continue;
+        const Mat4 w = worldTransform(id);
+        Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+        for (int c = 0; c < 8; ++c) {
+          const Vec3 h = e.box->halfExtent;
+          const Vec3 p = w.transformPoint(e.box->centre + Vec3{c & 1 ? h.x : -h.x, c & 2 ? h.y : -h.y, c & 4 ? h.z : -h.z});
+          lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+          hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        drawnBounds_.emplace_back(lo, hi);
+      }
+    }
+    const Mat4 toClip = projectionMatrix() * *view;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool whole = false;
+    for (const auto& [lo, hi] : drawnBounds_) {
+      for (int c = 0; c < 8; ++c) {
+        const Vec4 p = toClip * Vec4{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1};
+        if (!(p.w > zNear_)) {
+          whole = true;
+          break;
+        }
+        const double x = (p.x / p.w * 0.5 + 0.5) * s.width(), y = (0.5 - p.y / p.w * 0.5) * s.height();
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+      if (whole) break;
+    }
+    if (!whole) {
+      // At least a pixel, even with nothing drawn or all of it off screen: the view draws into
+      // its texture only while the pass that reads it is drawn.
+      if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) x0 = y0 = x1 = y1 = 0;
+      constexpr double kMargin = 3;  // pixels
+      const double w = s.width(), h = s.height();
+      const double l = std::clamp(std::floor(x0 - kMargin), 0.0, w - 1), t = std::clamp(std::floor(y0 - kMargin), 0.0, h - 1);
+      const double r = std::clamp(std::ceil(x1 + kMargin), l + 1, w), b = std::clamp(std::ceil(y1 + kMargin), t + 1, h);
+      area = QVector4D(float(l / w), float(t / h), float((r - l) / w), float((b - t) / h));
+    }
+  }
+  if (area == gradedArea_) return;
+  gradedArea_ = area;
+  pass->setProperty("area", area);
 }
 
 // --- interaction quality ---

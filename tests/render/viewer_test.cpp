@@ -333,6 +333,82 @@ TEST_F(ViewerFixture, TheNeutralGradeDrawsTheUngradedPicture) {
   EXPECT_LE(worst, 3);
 }
 
+// The grading pass covers only where the parts' bounds fall on screen, and the background
+// around them is drawn without it: the window is the same as with the pass over all of it,
+// with the sky and without, with the edge blend, as the camera and the parts move. With the
+// eye within a part's bounds the pass covers the whole view; with nothing drawn, a pixel.
+TEST_F(ViewerFixture, TheGradingPassCoversWhereThePartsAreAndTheWindowIsTheSame) {
+  const AssetId a = load(twoBoxes);
+  const auto boxes = viewer->entitiesOf(a);
+  ASSERT_EQ(boxes.size(), 2u);
+  viewer->setColorGrading(ColorGrading{ToneMapper::agx, 1.2, 1.1, 1.1});
+  // The most two pictures differ away from the parts' edges: a part's edge pixel is graded
+  // where the view holds the least coverage of it, and which of two neighbours holds that
+  // may differ in the last bit of where the pass samples the view.
+  auto apart = [](const QColor& p, const QColor& q) {
+    return std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+  };
+  // What the viewer catches up with before the next frame (the merged draws).
+  auto settle = [] { veltrisa::testing::waitUntil([] { return false; }, 50); };
+  auto worstApart = [&] {
+    viewer->setGradedAreaFollowsParts(true);
+    const QImage limited = win->grab();
+    const QVector4D area = viewer->gradedArea();
+    viewer->setGradedAreaFollowsParts(false);
+    const QImage whole = win->grab();
+    viewer->setGradedAreaFollowsParts(true);
+    int worst = 0;
+    for (int y = 1; y + 1 < whole.height(); ++y)
+      for (int x = 1; x + 1 < whole.width(); ++x) {
+        const QColor q = whole.pixelColor(x, y);
+        bool edge = false;
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+          edge = edge || apart(q, whole.pixelColor(QPoint(x, y) + d)) > 3;
+        if (!edge) worst = std::max(worst, apart(limited.pixelColor(x, y), q));
+      }
+    return std::make_pair(worst, area);
+  };
+  const Mat4 left = viewer->localTransform(boxes[0]);
+  for (const bool sky : {false, true}) {
+    if (sky) viewer->setSkybox(paths::assetPath(QStringLiteral("env/studio_sky.ktx")));
+    for (const bool edge : {false, true}) {
+      viewer->setAntiAliasing({false, edge, false});
+      SCOPED_TRACE(::testing::Message() << "sky " << sky << " edge blend " << edge);
+      viewer->lookAt({0.4, 0.3, 3.5}, {0, 0, 0});
+      auto [worst, area] = worstApart();
+      EXPECT_LE(worst, 1);
+      EXPECT_GT(area.x(), 0.1f);  // the two boxes, small in the middle
+      EXPECT_LT(area.z(), 0.8f);
+      EXPECT_LT(area.w(), 0.6f);
+      // A box moved off to the side widens it.
+      viewer->setLocalTransform(boxes[0], Mat4::translate({-1.2, 0.4, 0}) * left);
+      settle();
+      std::tie(worst, area) = worstApart();
+      EXPECT_LE(worst, 1);
+      EXPECT_LT(area.x(), 0.1f);
+      viewer->setLocalTransform(boxes[0], left);
+      settle();
+      // The eye within a box: all of the view.
+      viewer->lookAt({0.3, 0, 0.05}, {0.3, 0, -1});
+      std::tie(worst, area) = worstApart();
+      EXPECT_LE(worst, 1);
+      EXPECT_EQ(area, QVector4D(0, 0, 1, 1));
+    }
+  }
+  viewer->lookAt({0, 0, 2.5}, {0, 0, 0});
+  for (Entity e : boxes) viewer->removeFromScene(e);
+  settle();
+  auto [worst, area] = worstApart();
+  EXPECT_LE(worst, 1);
+  EXPECT_LE(area.z() * area.w() * float(viewer->viewportSize().width() * viewer->viewportSize().height()), 9.01f);
+  // Shown again, they are drawn at once.
+  for (Entity e : boxes) viewer->addToScene(e);
+  settle();
+  std::tie(worst, area) = worstApart();
+  EXPECT_LE(worst, 1);
+  EXPECT_GT(area.z(), 0.3f);
+}
+
 // A held view shows its placeholder instead of 3D frames until it is released, or until
 // the longest hold has passed.
 TEST_F(ViewerFixture, HeldFramesShowThePlaceholderUntilReleasedOrTheHoldEnds) {

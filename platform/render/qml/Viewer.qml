@@ -62,11 +62,36 @@ Item {
             }
         }
     }
-    // The grading pass (see grading.frag); the viewer sets its values and shows it.
+    // The background around what the grading pass covers (see grading.frag), underneath it.
+    ShaderEffect {
+        id: backdrop
+        anchors.fill: parent
+        visible: grading.visible && grading.partial
+        fragmentShader: grading.backdropUrl
+        property variant source: grading.source
+        property variant skyMap: grading.skyMap
+        property vector3d skyRight: grading.skyRight
+        property vector3d skyUp: grading.skyUp
+        property vector3d skyForward: grading.skyForward
+        property real skyFaceSize: grading.skyFaceSize
+        property vector2d texel: grading.texel
+        property real backgroundAlpha: grading.backgroundAlpha
+        property real flipY: grading.flipY
+        property vector4d area: Qt.vector4d(0, 0, 1, 1)
+        blending: false
+    }
+    // The grading pass (see grading.frag); the viewer sets its values and shows it. It covers
+    // `area` of the view (x, y, width and height as fractions of it), on whole pixels.
     ShaderEffect {
         id: grading
-        anchors.fill: parent
+        x: area.x * parent.width
+        y: area.y * parent.height
+        width: area.z * parent.width
+        height: area.w * parent.height
         visible: false
+        property vector4d area: Qt.vector4d(0, 0, 1, 1)
+        readonly property bool partial: area.x > 0 || area.y > 0 || area.z < 1 || area.w < 1
+        property url backdropUrl: "qrc:/veltrisa/render/shaders/backdrop_0.frag.qsb"
         property url shaderUrl: "qrc:/veltrisa/render/shaders/grading_00.frag.qsb"
         fragmentShader: shaderUrl
         property variant source: root.moving ? movingView : view

@@ -18,6 +18,11 @@
 // (EDGE_BLEND; SKY_SHOWN 0 without, 1 its six faces, 2 by height alone, for a sky that
 // changes with height only): a software rasteriser runs both sides of every branch, so a
 // choice left to a uniform would cost the edge blend and the sky lookup in every pixel.
+//
+// The pass covers only the part of the view where parts can be (`area`, in the view's
+// texture coordinates), which the viewer finds from their bounds on screen; the rest of the
+// window is background, drawn underneath by the BACKDROP build of this file, without grading:
+// the sky, or the solid background as the view holds it.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 layout(std140, binding = 0) uniform buf {
@@ -31,11 +36,17 @@ layout(std140, binding = 0) uniform buf {
     vec2 texel;            // one texel of the view's texture
     float backgroundAlpha; // what the background's alpha is on screen
     float flipY;           // 1 where the view's texture has its first row at the bottom
+    vec4 area;             // what the pass covers: x, y, width, height in the view's texture coordinates
 };
+#if !BACKDROP || !SKY_SHOWN
 layout(binding = 1) uniform sampler2D source;        // the 3D view
+#endif
+#if !BACKDROP
 layout(binding = 2) uniform sampler2D gradingTable;
+#endif
 layout(binding = 3) uniform sampler2D skyMap;        // the sky's six faces side by side, or its ramp
 
+#if !BACKDROP
 vec3 graded(vec3 c) {
     c = max(c, vec3(0.0));
     vec3 u = sqrt(c / (c + TABLE_KNEE)) * (TABLE_SIZE - 1.0);
@@ -46,6 +57,7 @@ vec3 graded(vec3 c) {
     vec3 far = texture(gradingTable, at + vec2(1.0 / TABLE_SIZE, 0.0)).rgb;
     return mix(near, far, u.b - slice);
 }
+#endif
 
 // The sky along the pixel's ray, in the values the view would have drawn it with; none on
 // a solid background, which is in the scene's pixels already. The faces lie in the order
@@ -83,13 +95,21 @@ vec3 skyAt(vec2 uv) {
 // A sample with the background behind what the parts leave of it, graded and encoded. One
 // pixel's sky stands for its neighbours' too: the sky barely changes from one pixel to the
 // next.
+#if !BACKDROP
 vec3 shade(vec4 s, vec3 sky) { return graded(s.rgb + sky * (1.0 - clamp(s.a, 0.0, 1.0))); }
+#endif
 
 void main() {
-    vec2 uv = vec2(qt_TexCoord0.x, mix(qt_TexCoord0.y, 1.0 - qt_TexCoord0.y, flipY));
+    vec2 at = area.xy + qt_TexCoord0 * area.zw;
+    vec2 uv = vec2(at.x, mix(at.y, 1.0 - at.y, flipY));
+#if BACKDROP && SKY_SHOWN
+    fragColor = vec4(skyAt(at), backgroundAlpha) * qt_Opacity;  // the view is cleared black under a sky
+#elif BACKDROP
+    fragColor = vec4(texture(source, uv).rgb, backgroundAlpha) * qt_Opacity;
+#else
     vec4 src = texture(source, uv);
     // Looked up once: both sides of the background test below are run in every pixel.
-    vec3 sky = skyAt(qt_TexCoord0);
+    vec3 sky = skyAt(at);
     vec4 background = vec4(src.rgb + sky, backgroundAlpha);
 #if !EDGE_BLEND
     vec4 part = vec4(shade(src, sky), max(backgroundAlpha, min(src.a, 1.0)));
@@ -106,4 +126,5 @@ void main() {
     vec4 part = vec4(mix(c, (n + s + e + w) * 0.25, k), max(backgroundAlpha, min(src.a, 1.0)));
 #endif
     fragColor = (src.a <= 0.0 ? background : part) * qt_Opacity;
+#endif
 }
