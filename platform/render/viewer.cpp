@@ -305,6 +305,7 @@ QObject* Viewer::make(const QString& type, QObject* parent) {
 void Viewer::setRendering(bool on) {
   if (rendering_ == on) return;
   rendering_ = on;
+  drawnBoundsDirty_ = true;  // what is drawn
   showView();
   if (on) FrameScheduler::instance().requestFrame();
 }

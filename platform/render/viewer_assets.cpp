@@ -196,6 +196,7 @@ AssetId Viewer::buildAsset(const LoadedFile& loaded, bool addToScene) {
     showNode(entities_[ids[i]]);
   }
   a.entities = ids;
+  drawnBoundsDirty_ = true;
   markMergeDirty(id);
   // Parts arriving are shown at once in the quick passes; full quality follows at rest.
   noteSceneMoved();
@@ -589,7 +590,6 @@ bool Viewer::drawnMerged(Entity e) const {
 }
 
 void Viewer::markMergeDirty(AssetId asset, bool listsOnly) {
-  if (!listsOnly) drawnBoundsDirty_ = true;  // shown, hidden, moved, restyled or new
   auto it = assets_.find(asset);
   if (it == assets_.end() || !it->second.plan) return;
   (listsOnly ? it->second.listsDirty : it->second.mergeDirty) = true;
