@@ -347,14 +347,15 @@ void Viewer::aimGradedArea() {
       }
       if (whole) break;
     }
-    if (!whole) {
-      // At least a pixel, even with nothing drawn or all of it off screen: the view draws into
-      // its texture only while the pass that reads it is drawn.
-      if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) x0 = y0 = x1 = y1 = 0;
+    if (whole) {
+      // all of the view
+    } else if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+      area = QVector4D(0, 0, 0, 0);  // nothing drawn: background only
+    } else {
       constexpr double kMargin = 3;  // pixels
       const double w = s.width(), h = s.height();
-      const double l = std::clamp(std::floor(x0 - kMargin), 0.0, w - 1), t = std::clamp(std::floor(y0 - kMargin), 0.0, h - 1);
-      const double r = std::clamp(std::ceil(x1 + kMargin), l + 1, w), b = std::clamp(std::ceil(y1 + kMargin), t + 1, h);
+      const double l = std::clamp(std::floor(x0 - kMargin), 0.0, w), t = std::clamp(std::floor(y0 - kMargin), 0.0, h);
+      const double r = std::clamp(std::ceil(x1 + kMargin), l, w), b = std::clamp(std::ceil(y1 + kMargin), t, h);
       area = QVector4D(float(l / w), float(t / h), float((r - l) / w), float((b - t) / h));
     }
   }

@@ -336,7 +336,8 @@ TEST_F(ViewerFixture, TheNeutralGradeDrawsTheUngradedPicture) {
 // The grading pass covers only where the parts' bounds fall on screen, and the background
 // around them is drawn without it: the window is the same as with the pass over all of it,
 // with the sky and without, with the edge blend, as the camera and the parts move. With the
-// eye within a part's bounds the pass covers the whole view; with nothing drawn, a pixel.
+// eye within a part's bounds the pass covers the whole view; with nothing drawn, none of it,
+// and the parts shown again are drawn at once.
 TEST_F(ViewerFixture, TheGradingPassCoversWhereThePartsAreAndTheWindowIsTheSame) {
   const AssetId a = load(twoBoxes);
   const auto boxes = viewer->entitiesOf(a);
