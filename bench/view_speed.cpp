@@ -526,6 +526,22 @@ void BM_AppBodyTurnNoLightProbe(benchmark::State& state) {
   }
 }
 
+// The same with a wider bound for the levels while moving (the table's "movingdetail"):
+// what a lighter moving picture would win, against the cube in the same run.
+void BM_AppBodyTurnWiderMovingBound(benchmark::State& state) {
+  for (auto _ : state) {
+    AppBody body;
+    body.viewer->setMovingDetailPixels(double(state.range(0)));
+    TurnCpu cpu;
+    const double ms = body.turn(nullptr, &cpu);
+    cpu.count(state);
+    state.counters["median_frame_ms"] = ms;
+    state.counters["turning_ktriangles"] = double(body.turningTriangles) / 1000;
+    if (results.count("cube_turn_ms") && results["cube_turn_ms"] > 0)
+      state.counters["turn_frame_ratio"] = ms / results["cube_turn_ms"];
+  }
+}
+
 // The same, every part in full detail: what the levels of detail save.
 void BM_AppBodyTurnFullDetail(benchmark::State& state) {
   for (auto _ : state) {
@@ -720,6 +736,7 @@ BENCHMARK(BM_PlainRegionsMergedTurn)->Iterations(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AppBodyTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnLightBackground)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnNoLightProbe)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppBodyTurnWiderMovingBound)->Arg(8)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnFullDetail)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyTurnSeparateDraws)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppBodyClick)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -84,6 +84,7 @@ RenderTunables renderTunables(const RenderTuning& tuning, bool darkBackground, b
   t.taa = configFlag(QStringLiteral("taa"), false);
   if (const auto rq = tuningText(QStringLiteral("rq"))) t.renderQuality = rq->toLower();
   t.points = t.hd ? configNumber(QStringLiteral("points"), 0) : 1;
+  t.movingDetail = configNumber(QStringLiteral("movingdetail"), t.movingDetail);
   return t;
 }
 

@@ -48,6 +48,9 @@ struct RenderTunables {
   bool taa = false;
   std::optional<QString> renderQuality;  // the renderer's level named in lower case
   double points = 0;                     // fill lights on the quality path; 1 without hd
+  // How far (in pixels) a part's coarser level may lie off its surface while the camera
+  // moves: larger is a lighter moving picture for a slow machine, with parts further off.
+  double movingDetail = 6;
   // The key the colour grading is cached under: the four texts joined by "|".
   QString colorGradingKey() const;
 };

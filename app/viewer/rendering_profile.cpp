@@ -136,6 +136,7 @@ void applyRenderProfile(render::Viewer& viewer, const ProfileInputs& in, const L
     qualityListener = true;
     in.listenQuality(qApp, reapplyQuality);
   }
+  viewer.setMovingDetailPixels(tunablesOf(in).movingDetail);  // the viewer keeps it within its range
   applyLighting(viewer, in);
 }
 

@@ -243,7 +243,7 @@ class Viewer : public QObject {
   // Once a file is in, coarser levels of its larger meshes are made on a worker thread
   // (detailLevelsReady follows). Each part is then drawn with the coarsest level whose
   // deviation from the full surface spans at most kRestDetailPixels on screen, or
-  // kMovingDetailPixels while the camera moves. A part asked for in full detail (a
+  // movingDetailPixels() while the camera moves. A part asked for in full detail (a
   // selection) and a part the eye is inside of are always drawn in full. Picking and hit
   // points always use the full meshes.
   // At rest, a pixel and a half: the whole body then draws about two thirds of the
@@ -253,6 +253,13 @@ class Viewer : public QObject {
   // magnified).
   static constexpr double kRestDetailPixels = 1.5;
   static constexpr double kMovingDetailPixels = 6.0;
+  // The bound while the camera moves, for a machine that needs a lighter moving picture:
+  // from kRestDetailPixels to kMaxMovingDetailPixels (kMovingDetailPixels unless set). A value
+  // out of that range is brought back into it; one that is not a finite number gives the
+  // default. Applied at once.
+  static constexpr double kMaxMovingDetailPixels = 24.0;
+  void setMovingDetailPixels(double pixels);
+  double movingDetailPixels() const { return movingDetailPixels_; }
   // Sheets' back faces are left out while moving only from this many times a file's
   // bounding radius away from its centre (the whole body, a region seen whole).
   static constexpr double kSheetCullDistance = 2.5;
@@ -464,6 +471,7 @@ class Viewer : public QObject {
   bool stepDown_ = false;
   bool moving_ = false;
   bool detailLevelsEnabled_ = true;
+  double movingDetailPixels_ = kMovingDetailPixels;
   bool mergingEnabled_ = true;
   bool mergeQueued_ = false;
   quint64 detailSwitches_ = 0;

@@ -1,5 +1,8 @@
 // The viewer's assets (glTF binaries turned into scene nodes) and their entities:
 // transforms, layers, visibility and materials of the parts.
+#include <algorithm>
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QTimer>
@@ -264,7 +267,7 @@ void Viewer::applyDetailLevel(EntityRec& e, Entity id, double viewportHeight, co
     for (int c = 0; c < 3; ++c) scale = std::max(scale, Vec3{w.at(0, c), w.at(1, c), w.at(2, c)}.length());
     const double radius = e.box->halfExtent.length() * scale;
     const double distance = (eye - centre).length() - radius;
-    const double maxPixels = moving_ ? kMovingDetailPixels : kRestDetailPixels;
+    const double maxPixels = moving_ ? movingDetailPixels_ : kRestDetailPixels;
     for (std::size_t p = 0; p < e.detail.size(); ++p) {
       want = chooseDetailLevel(e.detail[p].errors, scale, distance, viewportHeight, fovY_, maxPixels);
       DetailSet& d = e.detail[p];
@@ -330,6 +333,13 @@ void Viewer::setDetailLevelsEnabled(bool on) {
   }
   updateDetailLevels();
   if (window_) window_->update();
+}
+
+void Viewer::setMovingDetailPixels(double pixels) {
+  pixels = std::isfinite(pixels) ? std::clamp(pixels, kRestDetailPixels, kMaxMovingDetailPixels) : kMovingDetailPixels;
+  if (pixels == movingDetailPixels_) return;
+  movingDetailPixels_ = pixels;
+  if (moving_) updateDetailLevels();
 }
 
 bool Viewer::hasDetailLevels(AssetId asset) const {

@@ -318,5 +318,49 @@ TEST_F(DetailScene, ASelectedPartAndAClosePartAreDrawnInFull) {
   EXPECT_EQ(viewer->detailLevel(far), 0);
 }
 
+TEST_F(DetailScene, AWiderMovingBoundDrawsCoarserLevelsWhileMovingOnly) {
+  const auto parts = withLevels();
+  ASSERT_FALSE(parts.empty());
+  auto levels = [&] {
+    std::vector<int> l;
+    for (Entity e : parts) l.push_back(viewer->detailLevel(e));
+    return l;
+  };
+  const std::vector<int> resting = levels();
+  viewer->lookAt(centre + Vec3{0.001, 0, extent * 1.6}, centre);
+  ASSERT_TRUE(viewer->cameraMoving());
+  const std::vector<int> moving = levels();
+  const qint64 movingTriangles = viewer->drawnTriangles();
+  // Taken at once, while the camera still moves.
+  viewer->setMovingDetailPixels(Viewer::kMaxMovingDetailPixels);
+  const std::vector<int> wider = levels();
+  int coarser = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    EXPECT_GE(wider[k], moving[k]) << k;
+    coarser += wider[k] > moving[k];
+  }
+  EXPECT_GT(coarser, 0);
+  EXPECT_LT(viewer->drawnTriangles(), movingTriangles);
+  // At rest, the resting bound as before.
+  waitRest();
+  ASSERT_FALSE(viewer->cameraMoving());
+  EXPECT_EQ(levels(), resting);
+
+  struct Case {
+    double asked, kept;
+  } cases[] = {
+      {8, 8},
+      {0, Viewer::kRestDetailPixels},
+      {-3, Viewer::kRestDetailPixels},
+      {1000, Viewer::kMaxMovingDetailPixels},
+      {NAN, Viewer::kMovingDetailPixels},
+      {INFINITY, Viewer::kMovingDetailPixels},
+  };
+  for (const Case& c : cases) {
+    viewer->setMovingDetailPixels(c.asked);
+    EXPECT_EQ(viewer->movingDetailPixels(), c.kept) << c.asked;
+  }
+}
+
 }  // namespace
 }  // namespace veltrisa::render

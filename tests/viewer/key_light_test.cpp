@@ -63,6 +63,18 @@ TEST_F(KeyLight, OffTheQualityPathTheLightKeepsItsDirection) {
   EXPECT_NEAR((after - before).length(), 0, 1e-12);
 }
 
+// The table's bound for the moving picture reaches the viewer, kept within the viewer's range.
+using Profile = KeyLight;
+TEST_F(Profile, TheMovingDetailBoundOfTheTableReachesTheViewer) {
+  for (const auto& [text, kept] : std::vector<std::pair<const char*, double>>{
+           {"10", 10}, {"oops", render::Viewer::kMovingDetailPixels}, {"1000", render::Viewer::kMaxMovingDetailPixels}}) {
+    ProfileInputs in;
+    in.tuning = RenderTuning::fromMap({{QStringLiteral("movingdetail"), QString::fromLatin1(text)}});
+    applyRenderProfile(*viewer, in, {});
+    EXPECT_EQ(viewer->movingDetailPixels(), kept) << text;
+  }
+}
+
 // Two live viewers get the new background when the setting changes; a forgotten one no
 // longer does. A quality change re-applies ambient occlusion to the live ones.
 TEST(ProfileListeners, BackgroundAndQualityReachTheLiveViewers) {

@@ -1,4 +1,5 @@
 #include "app/viewer/viewer_settings.h"
+#include "platform/render/viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ TEST_F(Tunables, AnEmptyTableGivesTheDefaults) {
   EXPECT_TRUE(dark.msaa);
   EXPECT_EQ(dark.tone, "agx");
   EXPECT_EQ(dark.points, 0);
+  EXPECT_EQ(dark.movingDetail, render::Viewer::kMovingDetailPixels);
   EXPECT_EQ(dark.colorGradingKey(), "agx|0.8|1.1|1.1");
   EXPECT_FALSE(renderTunables(false, false).sky) << "no sky on the light background";
   const RenderTunables low = renderTunables(true, true);
@@ -46,7 +48,8 @@ TEST_F(Tunables, AnEmptyTableGivesTheDefaults) {
 
 TEST_F(Tunables, TextsOverrideTheDefaults) {
   renderTuning() = {{"shadows", "true"}, {"ao", "1"},          {"fxaa", "yes"},    {"ibl", "100"},
-                    {"sun", "bright"},   {"keydir", "0,0,-2"}, {"tone", "filmic"}, {"aotype", "gtao"}};
+                    {"sun", "bright"},   {"keydir", "0,0,-2"}, {"tone", "filmic"}, {"aotype", "gtao"},
+                    {"movingdetail", "10"}};
   const RenderTunables t = renderTunables(true, true);
   EXPECT_TRUE(t.shadows);
   EXPECT_TRUE(t.ao) << "set explicitly, even in low power";
@@ -56,6 +59,7 @@ TEST_F(Tunables, TextsOverrideTheDefaults) {
   EXPECT_EQ(t.keyDir, QVector3D(0, 0, -1));
   EXPECT_EQ(t.tone, "filmic");
   EXPECT_EQ(t.aoType, AmbientOcclusionType::groundTruth);
+  EXPECT_EQ(t.movingDetail, 10);
   for (const char* bad : {"1,2", "1,2,x", "0,0,0"}) {
     renderTuning()["keydir"] = bad;
     EXPECT_EQ(renderTunables(true, false).keyDir, defaultKeyDirection()) << bad;
